@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Quintarn needs.
+# Used by the README's commands and by .ci/run; safe to run again (apt skips what is there).
+set -euo pipefail
+
+packages=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # window
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  libgl-dev libxkbcommon-dev
+  # capture device
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-x
+  gstreamer1.0-libav
+  # companion encoder
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  # fonts: "Arial" resolves to its metric clone
+  fonts-liberation fontconfig
+  # end-to-end tests under a virtual display
+  xvfb xauth xdotool x11-utils imagemagick
+  # artwork: SVG sources turned into bitmaps at build time
+  librsvg2-bin
+  # launcher fallbacks
+  xdg-utils libglib2.0-bin
+  # faster clock for watching long runs
+  faketime
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" = 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

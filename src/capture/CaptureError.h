@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace quintarn {
+
+// A failed operation of the capture control. The description is what the user is shown, so it
+// names what failed and why ("Cannot write /x/Images/TimeLapse_001.BMP: No such file or directory").
+class CaptureError : public std::runtime_error {
+public:
+    explicit CaptureError(const std::string& description, std::int32_t code = -1)
+        : std::runtime_error(description), code_(code) {}
+    std::string description() const { return what(); }
+    std::int32_t code() const { return code_; }
+
+private:
+    std::int32_t code_;
+};
+
+}  // namespace quintarn
