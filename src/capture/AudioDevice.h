@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "capture/GstPointers.h"
+
+namespace quintarn {
+
+// An audio source a capture can record with the video.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual std::string displayName() const = 0;
+    virtual GstElementPtr createSource() = 0;
+};
+
+}  // namespace quintarn

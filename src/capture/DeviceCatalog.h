@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "capture/AudioDevice.h"
+#include "capture/CaptureDevice.h"
+
+namespace quintarn {
+
+// The devices of the machine, in a stable order.
+class DeviceCatalog {
+public:
+    virtual ~DeviceCatalog() = default;
+    virtual std::vector<std::shared_ptr<CaptureDevice>> videoDevices() = 0;
+    virtual std::vector<std::shared_ptr<AudioDevice>> audioDevices() = 0;
+};
+
+}  // namespace quintarn

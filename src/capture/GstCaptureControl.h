@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "capture/CaptureControl.h"
+#include "capture/DeviceCatalog.h"
+#include "capture/DeviceDialogPort.h"
+
+namespace quintarn {
+
+struct GstCaptureControlOptions {
+    // Where the devices come from. Null: the machine's cameras through GStreamer's device monitor,
+    // followed by the test pattern when the environment variable QUINTARN_TEST_PATTERN is "1".
+    std::shared_ptr<DeviceCatalog> catalog;
+    // The capture file that StartCapture fills. Empty: Capture.avi in the user's cache folder
+    // ($XDG_CACHE_HOME/quintarn, else ~/.cache/quintarn).
+    std::string captureFilePath;
+    // Connect to the first device while constructing, as the window expects at start-up.
+    bool connectFirstDevice = true;
+    // How long SaveFrameDIB waits for a settled picture after connecting, in milliseconds.
+    int firstFrameTimeoutMs = 4000;
+};
+
+// The capture control over GStreamer: every device (cameras through v4l2src, the built-in test
+// pattern) runs the same pipeline
+//
+//   source -> (jpegdec for Motion-JPEG) -> videoconvert -> tee -+-> appsink (newest frame, for SaveFrameDIB)
+//                                                               +-> preview (BGRx to the PreviewSink)
+//                                                               +-> encoder -> avimux -> file (while capturing)
+//
+// All calls and all events happen on the window's thread. Events travel from GStreamer's
+// streaming threads over the pipeline's bus, whose watch runs on GLib's default main context:
+// Qt's event loop dispatches that context, and tests iterate it themselves.
+//
+// It can be made with no device present; DriverCount is then 0 and every operation that needs a
+// device throws CaptureError. Without a dialog port the Show*Dialog calls throw CaptureError and
+// ConfirmCapture has nobody to ask, so captures start unasked.
+class GstCaptureControl : public CaptureControl {
+public:
+    explicit GstCaptureControl(GstCaptureControlOptions options = {});
+    ~GstCaptureControl() override;
+    GstCaptureControl(const GstCaptureControl&) = delete;
+    GstCaptureControl& operator=(const GstCaptureControl&) = delete;
+
+    // Not owned; may be null.
+    void setDialogPort(DeviceDialogPort* dialogs);
+    std::string captureFilePath() const;
+
+    void setEventSink(CaptureEvents* events) override;
+    void setPreviewSink(PreviewSink* preview) override;
+
+    int DriverCount() override;
+    std::string DriverName(int index) override;
+    int DriverIndex() override;
+    void setDriverIndex(int index) override;
+    std::string InfoText() override;
+
+    bool HasSourceDialog() override;
+    bool HasFormatDialog() override;
+    bool HasDisplayDialog() override;
+    bool HasAudio() override;
+
+    void ShowSourceDialog() override;
+    void ShowFormatDialog() override;
+    void ShowDisplayDialog() override;
+    void ShowCompressionDialog() override;
+    void ShowAudioDialog() override;
+
+    void StartCapture() override;
+    void ProceedCapture() override;
+    void AbortCapture() override;
+    void StopCapture() override;
+
+    void SaveFrameDIB(const std::string& path) override;
+    void SaveCaptureFileAs(const std::string& path) override;
+
+    bool AutoSize() override;
+    void setAutoSize(bool on) override;
+    bool AutoCenter() override;
+    void setAutoCenter(bool on) override;
+    bool StretchPreview() override;
+    void setStretchPreview(bool on) override;
+    bool PreviewEnabled() override;
+    void setPreviewEnabled(bool on) override;
+    bool CaptureAudio() override;
+    void setCaptureAudio(bool on) override;
+    bool PreciseCaptureControl() override;
+    void setPreciseCaptureControl(bool on) override;
+    bool ConfirmCapture() override;
+    void setConfirmCapture(bool on) override;
+    bool FrameEventsEnabled() override;
+    void setFrameEventsEnabled(bool on) override;
+
+    int Width() override;
+    void setWidth(int pixels) override;
+    int Height() override;
+    void setHeight(int pixels) override;
+
+    // The format the connected device delivers (empty pixel format when none is connected).
+    VideoFormat currentFormat() const;
+    // Switches the connected device to `format`; on failure the old format keeps running and
+    // CaptureError is thrown. The same path the format dialog takes.
+    void applyFormat(const VideoFormat& format);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quintarn
