@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "capture/CaptureControl.h"
@@ -18,7 +20,6 @@ inline constexpr const char* kApplicationTitle = "Quintarn (250 Edition)";
 
 // The time-lapse engine: the interval selector, Start and Stop, the sixty timers of the minute
 // chain and the frame sequencer. It keeps no state besides the captions and the timers.
-// (Interface fixed for the window; the engine's own issue fills in the behaviour.)
 class TimeLapseEngine {
 public:
     static constexpr int kTimerCount = 60;
@@ -35,6 +36,13 @@ public:
     void Command4_Click();  // Decrease interval
     void TakeNextFrame();
 
+    // The tick handlers of the sixty timers: Timer_Timer(n) is TimerN's, as a control array would
+    // have it. Timer1 is the base timer; Timer5, Timer10, Timer30 and Timer60 are the stop timers
+    // of the minute chain; the others hand on to the next one.
+    void Timer_Timer(int number);
+    void Timer1_Timer();
+    void Timer60_Timer();
+
     // Switches off Timer1..Timer60 in ascending order (start-up, Stop, end of a run).
     void disableAllTimers();
 
@@ -45,7 +53,18 @@ public:
     std::string frameFileName(int number) const;
 
 private:
-    // Filled in by the engine's implementation.
+    void chainTimerTick(int number);
+    // Timer5, Timer10 or Timer30, standing for the interval index stopIndex.
+    void stopTimerTick(int number, int stopIndex);
+    // Saves the frame that the counter names, then hands the chain back to Timer1 unless that
+    // frame ended the run.
+    void saveFrameAndHandBack(int number);
+    // Saves frame `number`; the description of the failure, if it failed.
+    std::optional<std::string> saveFrame(int number);
+    void reportFailure(const std::string& description);
+    void startCompanion();
+    std::optional<std::int16_t> intervalIndexAsNumber() const;
+
     RunStateCells cells_;
     TimerFacility& timerFacility_;
     CaptureControl& ezVidCap1_;
@@ -53,6 +72,10 @@ private:
     ProgramLauncher& launcher_;
     std::filesystem::path programFolder_;
     std::array<std::unique_ptr<Timer>, kTimerCount> timers_;
+    // Whether a failure box is open (the run state stays in the captions): a save that fails
+    // while one is open, inside a nested event or a tick delivered during the box, is counted
+    // as lost without a second box, so boxes never pile up one inside the other.
+    bool failureBoxOpen_ = false;
 };
 
 }  // namespace quintarn

@@ -1,0 +1,302 @@
+#include "engine/TimeLapseEngine.h"
+
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+#include "engine/IntervalTable.h"
+
+namespace quintarn {
+
+namespace {
+
+constexpr int kLastFrame = 250;
+constexpr const char* kWorking = "Working...";
+constexpr const char* kTimerStopped = "Timer Stopped";
+constexpr int kShowNormal = 1;  // the companion's window opens normally
+
+// The caption as a 16-bit signed number: a decimal integer with an optional sign, spaces around
+// it allowed; nothing for any other text or a number out of range.
+std::optional<std::int16_t> captionAsInt16(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    long value = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (digit - '0');
+        if (value > std::numeric_limits<std::int16_t>::max() + 1L) {
+            return std::nullopt;
+        }
+    }
+    value = negative ? -value : value;
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(value);
+}
+
+// The frame number that the counter names, when it is exactly the plain decimal text of a frame
+// the sequencer saves ("2".."250"): no sign, space, leading zero or decimal point.
+std::optional<int> frameNumberFromCounter(std::string_view text)
+{
+    if (text.empty() || text.size() > 3 || text.front() == '0') {
+        return std::nullopt;
+    }
+    int number = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (digit - '0');
+    }
+    if (number < 2 || number > kLastFrame) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
+
+TimeLapseEngine::TimeLapseEngine(RunStateCells cells, TimerFacility& timers, CaptureControl& ezVidCap1,
+                                 MessageBoxPort& messages, ProgramLauncher& launcher,
+                                 std::filesystem::path programFolder)
+    : cells_(cells), timerFacility_(timers), ezVidCap1_(ezVidCap1), messages_(messages), launcher_(launcher),
+      programFolder_(std::move(programFolder))
+{
+    for (int number = 1; number <= kTimerCount; ++number) {
+        timers_[static_cast<std::size_t>(number - 1)] =
+            timerFacility_.createTimer([this, number] { Timer_Timer(number); });
+    }
+}
+
+TimeLapseEngine::~TimeLapseEngine() = default;
+
+Timer& TimeLapseEngine::timer(int number)
+{
+    if (number < 1 || number > kTimerCount) {
+        throw std::out_of_range("There is no Timer" + std::to_string(number));
+    }
+    return *timers_[static_cast<std::size_t>(number - 1)];
+}
+
+std::string TimeLapseEngine::frameFileName(int number) const
+{
+    if (number < 1 || number > kLastFrame) {
+        throw std::out_of_range("There is no frame " + std::to_string(number) + " in a run");
+    }
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    return programFolder_.string() + "/Images/TimeLapse_" + digits + ".BMP";
+}
+
+void TimeLapseEngine::disableAllTimers()
+{
+    for (int number = 1; number <= kTimerCount; ++number) {
+        timer(number).setEnabled(false);
+    }
+}
+
+std::optional<std::int16_t> TimeLapseEngine::intervalIndexAsNumber() const
+{
+    return captionAsInt16(cells_.Label6.text());
+}
+
+// --- Interval selector --------------------------------------------------------------------
+
+void TimeLapseEngine::Command3_Click()
+{
+    const IntervalRow* current = IntervalTable::rowWithIndexText(cells_.Label6.text());
+    if (current == nullptr) {
+        return;
+    }
+    const IntervalRow* next = IntervalTable::row(current->index + 1);
+    if (next == nullptr) {
+        return;  // 60 Mins is the top: no wrap-around
+    }
+    cells_.Label6.setText(std::string(next->indexText));
+    cells_.Label5.setText(std::string(next->unitText));
+    cells_.Label4.setText(std::string(next->valueText));
+}
+
+void TimeLapseEngine::Command4_Click()
+{
+    const IntervalRow* current = IntervalTable::rowWithIndexText(cells_.Label6.text());
+    if (current == nullptr) {
+        return;
+    }
+    const IntervalRow* previous = IntervalTable::row(current->index - 1);
+    if (previous == nullptr) {
+        return;  // 5 Secs is the bottom
+    }
+    cells_.Label6.setText(std::string(previous->indexText));
+    cells_.Label5.setText(std::string(previous->unitText));
+    cells_.Label4.setText(std::string(previous->valueText));
+}
+
+// --- Start and Stop -----------------------------------------------------------------------
+
+void TimeLapseEngine::Command1_Click()
+{
+    // A restart must not leave a chain timer of the earlier run handing on beside the new run,
+    // and no tick may run nested inside the save of frame 1.
+    disableAllTimers();
+    cells_.Label2.setText(kWorking);
+    cells_.Label1.setText("1");
+    const std::optional<std::string> failure = saveFrame(1);
+    cells_.Label1.setText("2");
+    Timer& baseTimer = timer(1);
+    const auto index = intervalIndexAsNumber();
+    if (const IntervalRow* row = index ? IntervalTable::row(*index) : nullptr) {
+        baseTimer.setInterval(row->basePeriodMs);
+    }
+    baseTimer.setEnabled(true);
+    // Reported once the run stands, as the sequencer does: a lost first frame does not stop it.
+    if (failure) {
+        reportFailure(*failure);
+    }
+}
+
+void TimeLapseEngine::Command2_Click()
+{
+    cells_.Label2.setText(kTimerStopped);
+    cells_.Label1.setText("1");
+    disableAllTimers();
+    startCompanion();
+}
+
+void TimeLapseEngine::startCompanion()
+{
+    launcher_.RunShellExecute("Open", programFolder_.string() + "/Reelkiln", "", "", kShowNormal);
+}
+
+// --- The timer chain ----------------------------------------------------------------------
+
+void TimeLapseEngine::Timer_Timer(int number)
+{
+    if (number == 1) {
+        Timer1_Timer();
+    } else if (number == kTimerCount) {
+        Timer60_Timer();
+    } else if (const IntervalRow* row = IntervalTable::rowStoppedBy(number)) {
+        stopTimerTick(number, row->index);
+    } else {
+        chainTimerTick(number);
+    }
+}
+
+void TimeLapseEngine::Timer1_Timer()
+{
+    const auto index = intervalIndexAsNumber();
+    const IntervalRow* row = index ? IntervalTable::row(*index) : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+    Timer& baseTimer = timer(1);
+    baseTimer.setInterval(row->basePeriodMs);
+    if (row->stopTimerNumber == 0) {
+        TakeNextFrame();
+    } else {
+        // Timer1 has counted the first minute; the chain counts the rest.
+        timer(2).setEnabled(true);
+        baseTimer.setEnabled(false);
+    }
+}
+
+void TimeLapseEngine::chainTimerTick(int number)
+{
+    timer(number + 1).setEnabled(true);
+    timer(number).setEnabled(false);
+}
+
+void TimeLapseEngine::stopTimerTick(int number, int stopIndex)
+{
+    const auto index = intervalIndexAsNumber();
+    if (index && *index > stopIndex) {
+        chainTimerTick(number);
+        return;
+    }
+    // At its own index this timer ends the interval. Below it (the interval was lowered after the
+    // chain had passed the new stop timer) the interval is overdue: the frame is saved now and the
+    // next interval follows the new index, rather than the chain waiting here for good.
+    saveFrameAndHandBack(number);
+}
+
+void TimeLapseEngine::Timer60_Timer()
+{
+    saveFrameAndHandBack(kTimerCount);
+}
+
+void TimeLapseEngine::saveFrameAndHandBack(int number)
+{
+    TakeNextFrame();
+    timer(number).setEnabled(false);
+    // The end of a run (frame 250, or Stop during a nested event) puts the counter back to "1".
+    if (cells_.Label1.text() != "1") {
+        timer(1).setEnabled(true);
+    }
+}
+
+// --- The frame sequencer ------------------------------------------------------------------
+
+std::optional<std::string> TimeLapseEngine::saveFrame(int number)
+{
+    try {
+        ezVidCap1_.SaveFrameDIB(frameFileName(number));
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+void TimeLapseEngine::TakeNextFrame()
+{
+    const std::optional<int> number = frameNumberFromCounter(cells_.Label1.text());
+    if (!number) {
+        return;
+    }
+    // A failed save loses that frame only: the counter moves on and the run goes on.
+    const std::optional<std::string> failure = saveFrame(*number);
+    if (*number < kLastFrame) {
+        cells_.Label1.setText(std::to_string(*number + 1));
+    } else {
+        disableAllTimers();
+        cells_.Label1.setText("1");
+        cells_.Label2.setText(kTimerStopped);
+        startCompanion();
+    }
+    if (failure) {
+        reportFailure(*failure);
+    }
+}
+
+void TimeLapseEngine::reportFailure(const std::string& description)
+{
+    if (failureBoxOpen_) {
+        return;
+    }
+    failureBoxOpen_ = true;
+    struct CloseBox {
+        bool& open;
+        ~CloseBox() { open = false; }
+    } closeBox{failureBoxOpen_};
+    messages_.show({description, kApplicationTitle, MessageIcon::Information, MessageButtons::Ok});
+}
+
+}  // namespace quintarn
