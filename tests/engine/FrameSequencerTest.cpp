@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EngineRig.h"
+#include "support/TemporaryFolder.h"
+
+namespace quintarn::testing {
+namespace {
+
+// --- A save that fails ----------------------------------------------------------------------
+
+struct FailedSaveCase {
+    int frame;
+    std::string counterWhileTheBoxIsOpen;
+};
+
+class OneFailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
+
+INSTANTIATE_TEST_SUITE_P(FirstMiddleAndLastFrame, OneFailedSave,
+                         ::testing::Values(FailedSaveCase{1, "2"}, FailedSaveCase{17, "18"},
+                                           FailedSaveCase{250, "1"}),
+                         [](const auto& testInfo) { return "Frame" + std::to_string(testInfo.param.frame); });
+
+TEST_P(OneFailedSave, IsReportedOnceAndTheRunGoesOnWithTheNextFrame)
+{
+    const FailedSaveCase& failed = GetParam();
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.path() / "Images");
+    EngineRig rig(folder.path());
+    rig.camera.setWriteFiles(true);
+    const std::string description = "Cannot write " + rig.framePath(failed.frame) + ": Device or resource busy";
+    rig.camera.failSaveFrameCall(failed.frame, description);
+    std::vector<int> enabledWhileOpen;
+    std::string counterWhileOpen;
+    rig.messages.setWhileOpen([&](const MessageBoxRequest&) {
+        counterWhileOpen = rig.Label1.text();
+        enabledWhileOpen = rig.enabledTimers();
+    });
+
+    rig.engine.Command1_Click();
+    rig.clock.advance(249 * 5'000);
+
+    ASSERT_EQ(rig.messages.requests().size(), 1u);
+    const MessageBoxRequest& box = rig.messages.requests().front();
+    EXPECT_EQ(box.text, description);
+    EXPECT_EQ(box.title, "Quintarn (250 Edition)");
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    // The box comes after every step of the save's case: the counter has moved on, and the run
+    // is armed (or, after frame 250, fully ended).
+    EXPECT_EQ(counterWhileOpen, failed.counterWhileTheBoxIsOpen);
+    EXPECT_EQ(enabledWhileOpen, failed.frame == 250 ? std::vector<int>{} : std::vector<int>{1});
+
+    // Every number was tried once, in order, at its time; only the failed one is missing.
+    ASSERT_EQ(rig.saves.size(), 250u);
+    for (int frame = 1; frame <= 250; ++frame) {
+        EXPECT_EQ(rig.saves[static_cast<std::size_t>(frame - 1)], (TimedSave{(frame - 1) * 5'000, rig.framePath(frame)}));
+        EXPECT_EQ(std::filesystem::exists(rig.framePath(frame)), frame != failed.frame) << frame;
+    }
+    EXPECT_TRUE(rig.idle());
+    EXPECT_EQ(rig.shell.requests().size(), 1u);
+}
+
+TEST(MissingImagesFolder, EverySaveFailsAndBoxesNeverStack)
+{
+    TemporaryFolder folder;  // no Images folder in it
+    EngineRig rig(folder.path());
+    rig.camera.setWriteFiles(true);
+    // The user takes 20 s to close each box; the base timer ticks at 5 s meanwhile.
+    rig.messages.setWhileOpen([&](const MessageBoxRequest&) { rig.clock.advance(20'000); });
+
+    rig.engine.Command1_Click();
+    for (int guard = 0; guard < 1000 && !rig.idle(); ++guard) {
+        rig.clock.advance(5'000);
+    }
+
+    EXPECT_TRUE(rig.idle());
+    EXPECT_EQ(rig.messages.mostOpenAtOnce(), 1);
+    // Each number was tried once, in order; lost frames move the counter on like saved ones.
+    ASSERT_EQ(rig.saves.size(), 250u);
+    for (int frame = 1; frame <= 250; ++frame) {
+        EXPECT_EQ(rig.saves[static_cast<std::size_t>(frame - 1)].path, rig.framePath(frame));
+    }
+    const auto& boxes = rig.messages.requests();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front().text, "Cannot write " + rig.framePath(1) + ": No such file or directory");
+    // The saves that failed while frame 1's box was open were counted without a box of their own.
+    EXPECT_LT(boxes.size(), 250u);
+    EXPECT_NE(boxes[1].text.find("TimeLapse_006.BMP"), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(rig.shell.requests().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(FailureBoxOfStart, TicksThatFailWhileItIsOpenOpenNoSecondBox)
+{
+    EngineRig rig;
+    rig.camera.failSaveFrameWhen([](const std::string&) { return true; });
+    std::vector<std::string> countersSeenInBoxes;
+    rig.messages.setWhileOpen([&](const MessageBoxRequest&) {
+        rig.clock.advance(12'000);  // two ticks of the base timer fall while frame 1's box is open
+        countersSeenInBoxes.push_back(rig.Label1.text());
+    });
+
+    rig.engine.Command1_Click();
+
+    EXPECT_EQ(rig.messages.requests().size(), 1u);
+    EXPECT_EQ(rig.messages.mostOpenAtOnce(), 1);
+    EXPECT_EQ(countersSeenInBoxes, std::vector<std::string>{"4"});
+    EXPECT_EQ(rig.camera.saveFrameCallCount(), 3);
+    EXPECT_EQ(rig.Label2.text(), "Working...");
+}
+
+// --- What the counter says ------------------------------------------------------------------
+
+class CounterText : public ::testing::TestWithParam<std::string> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    ThatNameNoFrame, CounterText,
+    ::testing::Values("1", "02", " 2", "2 ", "+2", "2.0", "0", "251", "1000", "", "two", "-2"),
+    [](const auto& testInfo) {
+        std::string name;
+        for (const char c : testInfo.param) {
+            name += std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : "_" + std::to_string(int(c));
+        }
+        return "Text" + name;
+    });
+
+TEST_P(CounterText, SavesNothingAndChangesNothing)
+{
+    EngineRig rig;
+    rig.Label1.setText(GetParam());
+    rig.Label2.setText("Working...");
+    rig.engine.TakeNextFrame();
+    EXPECT_EQ(rig.Label1.text(), GetParam());
+    EXPECT_EQ(rig.Label2.text(), "Working...");
+    EXPECT_TRUE(rig.camera.calls().empty());
+    EXPECT_TRUE(rig.messages.requests().empty());
+    EXPECT_TRUE(rig.shell.requests().empty());
+}
+
+TEST(FrameFileName, IsTheProgramFolderImagesAndAThreeDigitNumber)
+{
+    EngineRig rig("/home/ann/Time Lapse");
+    EXPECT_EQ(rig.engine.frameFileName(1), "/home/ann/Time Lapse/Images/TimeLapse_001.BMP");
+    EXPECT_EQ(rig.engine.frameFileName(99), "/home/ann/Time Lapse/Images/TimeLapse_099.BMP");
+    EXPECT_EQ(rig.engine.frameFileName(250), "/home/ann/Time Lapse/Images/TimeLapse_250.BMP");
+}
+
+}  // namespace
+}  // namespace quintarn::testing
