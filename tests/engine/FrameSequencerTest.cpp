@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ struct FailedSaveCase {
     int frame;
     std::string counterWhileTheBoxIsOpen;
 };
+
+std::ostream& operator<<(std::ostream& out, const FailedSaveCase& c)
+{
+    return out << "frame " << c.frame;
+}
 
 class OneFailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
 

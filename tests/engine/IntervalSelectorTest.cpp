@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "EngineRig.h"
@@ -22,6 +23,11 @@ struct StepCase {
     bool increase;
     int expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const StepCase& c)
+{
+    return out << (c.increase ? "increase from " : "decrease from ") << c.from;
+}
 
 class IntervalSelector : public ::testing::TestWithParam<StepCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct IntervalCase {
     int basePeriodMs;
     std::vector<int> ticksOfOneInterval;  // the timers that tick from one frame to the next
 };
+
+std::ostream& operator<<(std::ostream& out, const IntervalCase& c)
+{
+    return out << "index " << c.index;
+}
 
 class WholeRun : public ::testing::TestWithParam<IntervalCase> {};
 
@@ -136,6 +142,11 @@ struct IntervalChangeCase {
     std::vector<std::int64_t> framesTwoToFourAtMs;
 };
 
+std::ostream& operator<<(std::ostream& out, const IntervalChangeCase& c)
+{
+    return out << c.situation;
+}
+
 class IntervalChangeDuringRun : public ::testing::TestWithParam<IntervalChangeCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,6 +201,11 @@ struct RestartCase {
     std::int64_t intervalMs;
 };
 
+std::ostream& operator<<(std::ostream& out, const RestartCase& c)
+{
+    return out << c.situation;
+}
+
 class StartDuringRun : public ::testing::TestWithParam<RestartCase> {};
 
 INSTANTIATE_TEST_SUITE_P(WhileTimersRun, StartDuringRun,
@@ -228,6 +244,11 @@ struct StopCase {
     std::int64_t stopAtMs;  // negative: Stop with no run going
     int framesSavedBeforeStop;
 };
+
+std::ostream& operator<<(std::ostream& out, const StopCase& c)
+{
+    return out << c.situation;
+}
 
 class Stop : public ::testing::TestWithParam<StopCase> {};
 
