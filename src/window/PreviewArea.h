@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <mutex>
+
+#include "capture/CaptureControl.h"
+#include "capture/PreviewSink.h"
+
+namespace quintarn {
+
+// The capture control's area on the window (ezVidCap1): shows the live preview that the control
+// delivers, at the control's Width x Height, and forwards a click to the control (a click in the
+// preview ends a running capture).
+//
+// Frames arrive on a streaming thread. Only the newest one is kept: the streaming thread swaps it
+// into a mailbox under a short lock and, if none is pending yet, posts one hand-over to the
+// window's thread; a slow window so skips frames instead of queueing them. The thread never waits
+// for the window.
+//
+// Drawing follows the control's settings: StretchPreview scales the picture to the area;
+// otherwise it is drawn pixel for pixel, centred in the area with AutoCenter and at the top-left
+// corner without. AutoSize is the control's affair: it changes Width/Height to the video's size
+// and says so through previewAreaChanged().
+class PreviewArea final : public QWidget, public PreviewSink {
+    Q_OBJECT
+
+public:
+    PreviewArea(CaptureControl& ezVidCap1, QPoint place, QWidget* parent);
+    ~PreviewArea() override;
+
+    // PreviewSink. presentFrame is called on a streaming thread.
+    void presentFrame(std::shared_ptr<const PreviewImage> image) override;
+    void previewAreaChanged() override;
+
+    // Reads the control's size and drawing settings again: after the window or a dialog changed one.
+    void followControl();
+
+    // The picture on show (null before the first frame). Window thread only.
+    std::shared_ptr<const PreviewImage> shownImage() const { return shown_; }
+    // Paints that showed a picture of the device.
+    int picturePaintCount() const { return picturePaintCount_; }
+
+signals:
+    // Once, when a frame of the device was first painted.
+    void firstFramePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // Window thread: takes the newest frame out of the mailbox and schedules a repaint.
+    void takeNewestFrame();
+
+    CaptureControl& ezVidCap1_;
+    QPoint place_;
+
+    std::mutex mailboxMutex_;
+    std::shared_ptr<const PreviewImage> mailbox_;  // guarded by mailboxMutex_
+    bool handOverPosted_ = false;                  // guarded by mailboxMutex_
+
+    std::shared_ptr<const PreviewImage> shown_;
+    bool stretchPreview_ = false;
+    bool autoCenter_ = true;
+    int picturePaintCount_ = 0;
+};
+
+}  // namespace quintarn

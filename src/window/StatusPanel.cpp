@@ -1,0 +1,81 @@
+#include "window/StatusPanel.h"
+
+#include <QLabel>
+
+namespace quintarn {
+
+namespace {
+
+QFont statusFont()
+{
+    // The panel's design font; fontconfig puts the nearest installed sans serif in its place.
+    QFont font(QStringLiteral("Arial Unicode MS"));
+    font.setPointSize(9);
+    return font;
+}
+
+QLabel* makeStatusLabel(const QString& objectName, const QRect& place, QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("status label"), parent);
+    label->setObjectName(objectName);
+    label->setGeometry(place);
+    label->setFont(statusFont());
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+StatusPanel::StatusPanel(QWidget* parent)
+    : QWidget(parent),
+      lblStatusCode_(makeStatusLabel(QStringLiteral("lblStatusCode"), QRect(7, 4, 148, 13), this)),
+      lblStatusString_(makeStatusLabel(QStringLiteral("lblStatusString"), QRect(192, 5, 148, 13), this))
+{
+    setObjectName(QStringLiteral("picStatus"));
+    setFont(statusFont());
+    QPalette codePalette = lblStatusCode_->palette();
+    codePalette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    lblStatusCode_->setPalette(codePalette);
+    lblStatusString_->setWordWrap(true);
+    setGeometry(0, 600, 800, 0);
+    hide();
+}
+
+void StatusPanel::showStatus(std::int32_t code, const std::string& text)
+{
+    setCodeText(QStringLiteral("StatusCode: ") + QString::number(code));
+    if (code != 0) {
+        setStatusText(QString::fromStdString(text));
+    }
+}
+
+void StatusPanel::showError(std::int32_t code, const std::string& text)
+{
+    if (code != 0) {
+        setStatusText(QStringLiteral("Error ") + QString::fromStdString(text));
+    }
+}
+
+void StatusPanel::setStatusText(const QString& text)
+{
+    lblStatusString_->setText(text);
+    lblStatusString_->repaint();
+}
+
+void StatusPanel::setCodeText(const QString& text)
+{
+    lblStatusCode_->setText(text);
+    lblStatusCode_->repaint();
+}
+
+void StatusPanel::dockAndLayOut(QSize windowSize)
+{
+    setGeometry(0, windowSize.height() - height(), windowSize.width(), height());
+    const int widthPixels = width();
+    const int heightPixels = height();
+    const int codeWidth = qRound(widthPixels * 0.25);
+    lblStatusCode_->setGeometry(0, 0, codeWidth, heightPixels);
+    lblStatusString_->setGeometry(codeWidth, 0, qRound(widthPixels * 0.75), heightPixels);
+}
+
+}  // namespace quintarn

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class QLabel;
+
+namespace quintarn {
+
+// The status panel picStatus: a strip docked along the window's bottom edge, zero pixels high and
+// hidden, so nothing of it is seen; its two labels still carry the capture control's last status
+// code (lblStatusCode, red) and its last status or error text (lblStatusString). Every write
+// repaints its label at once, since reports can arrive while the control holds the window's
+// thread inside one of its calls.
+class StatusPanel final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatusPanel(QWidget* parent);
+
+    QLabel& codeLabel() const { return *lblStatusCode_; }
+    QLabel& textLabel() const { return *lblStatusString_; }
+
+    // A status report: the code always, the text only for a code other than 0.
+    void showStatus(std::int32_t code, const std::string& text);
+    // An error report: "Error " and the text, for a code other than 0; the code is not shown.
+    void showError(std::int32_t code, const std::string& text);
+    // Puts text into the text label and repaints it at once.
+    void setStatusText(const QString& text);
+    void setCodeText(const QString& text);
+
+    // Keeps the panel along the bottom edge of a window of this size, its height unchanged, and
+    // gives the code label the left quarter and the text label the other three quarters.
+    void dockAndLayOut(QSize windowSize);
+
+private:
+    QLabel* lblStatusCode_;
+    QLabel* lblStatusString_;
+};
+
+}  // namespace quintarn

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+
+#include "capture/CaptureControl.h"
+#include "platform/MessageBoxPort.h"
+#include "platform/TimerFacility.h"
+#include "services/ProgramLauncher.h"
+#include "services/SaveCommands.h"
+
+namespace quintarn {
+
+// What the main window works with and does not own: the capture control, the timers, the message
+// boxes, the launcher, the save commands and the folder that holds the program. All must outlive
+// the window.
+struct WindowServices {
+    CaptureControl& ezVidCap1;
+    TimerFacility& timers;
+    MessageBoxPort& messages;
+    ProgramLauncher& launcher;
+    SaveCommands& saveCommands;
+    std::filesystem::path programFolder;
+};
+
+}  // namespace quintarn
