@@ -20,6 +20,11 @@ struct FilterConversionCase {
     std::string converted;
 };
 
+void PrintTo(const FilterConversionCase& c, std::ostream* out)
+{
+    *out << ::testing::PrintToString(c.filter);
+}
+
 class FilterConversion : public ::testing::TestWithParam<FilterConversionCase> {};
 
 TEST_P(FilterConversion, TurnsEverySeparatorIntoNulAndEndsInTwoMore)
@@ -42,6 +47,11 @@ struct FilterEntryCase {
     int index;
     std::string entry;
 };
+
+void PrintTo(const FilterEntryCase& c, std::ostream* out)
+{
+    *out << ::testing::PrintToString(c.list) << " #" << c.index;
+}
 
 class FilterEntry : public ::testing::TestWithParam<FilterEntryCase> {};
 
@@ -172,6 +182,11 @@ struct SaveFlagsCase {
     std::uint32_t dialogFlags;
 };
 
+void PrintTo(const SaveFlagsCase& c, std::ostream* out)
+{
+    *out << "prompt " << c.overwritePrompt << " flags 0x" << std::hex << c.callerFlags;
+}
+
 class SaveDlgFlags : public SaveFileDialogsTest, public ::testing::WithParamInterface<SaveFlagsCase> {};
 
 TEST_P(SaveDlgFlags, HidesReadOnlyAlwaysAndDropsHookAndTemplate)
@@ -196,6 +211,11 @@ struct PreviewFlagsCase {
     std::uint32_t callerFlags;
     std::uint32_t dialogFlags;
 };
+
+void PrintTo(const PreviewFlagsCase& c, std::ostream* out)
+{
+    *out << c.mustExist << c.multiSelect << c.readOnly << c.hideReadOnly << " flags 0x" << std::hex << c.callerFlags;
+}
 
 class SavePreviewDlgFlags : public SaveFileDialogsTest, public ::testing::WithParamInterface<PreviewFlagsCase> {};
 
