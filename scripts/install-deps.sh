@@ -23,7 +23,7 @@ packages=(
   # artwork: SVG sources turned into bitmaps at build time
   librsvg2-bin
   # launcher fallbacks
-  xdg-utils libglib2.0-bin
+  xdg-utils libglib2.0-bin dbus-daemon
   # faster clock for watching long runs
   faketime
 )
