@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quintarn::reelkiln {
+
+// Everything one making of a video needs to know.
+struct EncodingSettings {
+    std::filesystem::path inputFolder;  // where TimeLapse_001.BMP and the rest are
+    // The video to write; empty: a new TimeLapse_YYYYMMDD-HHMMSS.mp4 in defaultOutputFolder.
+    std::filesystem::path outputFile;
+    std::filesystem::path defaultOutputFolder;  // made when it is not there yet
+    int framesPerSecond = 25;
+    int constantRateFactor = 23;
+    std::string preset = "medium";
+    unsigned workerThreads = 0;  // readers and converters; 0: one per core
+};
+
+}  // namespace quintarn::reelkiln

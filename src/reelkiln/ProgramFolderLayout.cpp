@@ -1,0 +1,32 @@
+#include "reelkiln/ProgramFolderLayout.h"
+
+#include <system_error>
+
+#include "reelkiln/ReelkilnError.h"
+
+namespace quintarn::reelkiln {
+
+std::filesystem::path ProgramFolderLayout::programFolder()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        throw ReelkilnError("cannot find Reelkiln's own folder: " + error.message());
+    }
+    return executable.parent_path();
+}
+
+EncodingSettings ProgramFolderLayout::settingsFor(const CommandLineOptions& options,
+                                                  const std::filesystem::path& programFolder)
+{
+    EncodingSettings settings;
+    settings.inputFolder = options.inputFolder.value_or(programFolder / "Images");
+    settings.outputFile = options.outputFile.value_or(std::filesystem::path());
+    settings.defaultOutputFolder = programFolder / "Videos";
+    settings.framesPerSecond = options.framesPerSecond;
+    settings.constantRateFactor = options.constantRateFactor;
+    settings.preset = options.preset;
+    return settings;
+}
+
+}  // namespace quintarn::reelkiln

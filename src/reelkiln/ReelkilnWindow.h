@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "reelkiln/DesktopOpener.h"
+#include "reelkiln/EncodingOutcome.h"
+#include "reelkiln/EncodingProgress.h"
+#include "reelkiln/EncodingSettings.h"
+#include "reelkiln/FrameSelection.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace quintarn::reelkiln {
+
+class QueuedEncodingObserver;
+
+// Reelkiln's small window: "Encoding frame N of M" with a progress bar and the time left while
+// the video is made on a thread of its own; then the saved video's path with buttons to play it
+// and to show its folder, or what went wrong. Which frames were used or left out, and any frame
+// that had to be replaced, are listed below. Closing the window while it works cancels the
+// video and leaves nothing behind.
+class ReelkilnWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener, QWidget* parent = nullptr);
+    ~ReelkilnWindow() override;
+
+    // Starts making the video.
+    void start();
+    bool working() const { return working_; }
+    // The program's exit code for how the work ended (130 while unfinished or cancelled).
+    int exitCode() const { return exitCode_; }
+
+    // What the window shows at each step; called on the window's thread.
+    void showSelection(const FrameSelection& selection);
+    void showStarted(int frameCount, int width, int height, const std::filesystem::path& video);
+    void showProgress(const EncodingProgress& progress);
+    void showNotice(const QString& notice);
+    void showOutcome(const EncodingOutcome& outcome);
+
+signals:
+    void finished(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openWithDesktop(const std::filesystem::path& path);
+    void stopWorking();
+
+    const EncodingSettings settings_;
+    DesktopOpener& opener_;
+    std::unique_ptr<QueuedEncodingObserver> observer_;
+    std::jthread worker_;
+    std::optional<EncodingOutcome> outcome_;  // written by the worker before it ends
+    bool working_ = false;
+    int exitCode_ = 130;
+    std::filesystem::path video_;
+
+    QLabel* headline_;
+    QProgressBar* progress_;
+    QLabel* timeLeft_;
+    QLabel* videoPath_;
+    QLabel* error_;
+    QPlainTextEdit* details_;
+    QPushButton* play_;
+    QPushButton* showFolder_;
+    QPushButton* close_;
+};
+
+}  // namespace quintarn::reelkiln
