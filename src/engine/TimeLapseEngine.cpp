@@ -190,6 +190,9 @@ void TimeLapseEngine::startCompanion()
 
 void TimeLapseEngine::Timer_Timer(int number)
 {
+    if (number < 1 || number > kTimerCount) {
+        throw std::out_of_range("There is no Timer" + std::to_string(number));
+    }
     if (number == 1) {
         Timer1_Timer();
     } else if (number == kTimerCount) {
