@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <gst/gst.h>
+
+#include <fstream>
+#include <string>
+
+#include "services/VideoStillReader.h"
+#include "support/TemporaryFolder.h"
+
+namespace quintarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes a short AVI of a solid red picture, widthPixels x heightPixels, with GStreamer.
+bool writeRedVideo(const fs::path& path, int widthPixels, int heightPixels)
+{
+    gst_init(nullptr, nullptr);
+    const std::string description = "videotestsrc num-buffers=5 pattern=solid-color foreground-color=0xffff0000 ! "
+                                    "video/x-raw,width=" + std::to_string(widthPixels) + ",height=" +
+                                    std::to_string(heightPixels) + " ! jpegenc ! avimux ! filesink name=out";
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+    if (pipeline == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    g_object_set(out, "location", path.c_str(), nullptr);
+    gst_object_unref(out);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
+                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool finished = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message != nullptr) {
+        gst_message_unref(message);
+    }
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    g_clear_error(&error);
+    return finished;
+}
+
+TEST(VideoStillReader, FirstFrameIsScaledDownToFitWithItsShapeKept)
+{
+    testing::TemporaryFolder folder;
+    const fs::path video = folder.path() / "my \"first\" clip – été's.avi";
+    ASSERT_TRUE(writeRedVideo(video, 320, 240));
+
+    const struct {
+        int maxWidth, maxHeight, width, height;
+    } cases[] = {{160, 160, 160, 120}, {400, 60, 80, 60}, {1000, 1000, 320, 240}};
+    for (const auto& c : cases) {
+        const auto still = VideoStillReader::firstFrame(video.string(), c.maxWidth, c.maxHeight);
+        ASSERT_TRUE(still.has_value()) << c.maxWidth;
+        EXPECT_EQ(still->widthPixels, c.width);
+        EXPECT_EQ(still->heightPixels, c.height);
+        ASSERT_EQ(still->rgb.size(), static_cast<std::size_t>(c.width * c.height * 3));
+        // The middle pixel is red (within what JPEG keeps of it).
+        const std::size_t middle = (static_cast<std::size_t>(c.height / 2) * c.width + c.width / 2) * 3;
+        EXPECT_GT(still->rgb[middle], 200);
+        EXPECT_LT(still->rgb[middle + 1], 60);
+        EXPECT_LT(still->rgb[middle + 2], 60);
+    }
+}
+
+TEST(VideoStillReader, FilesWithoutPictureGiveNothing)
+{
+    testing::TemporaryFolder folder;
+    const fs::path text = folder.path() / "notes.avi";
+    { std::ofstream(text) << "not a video at all\n"; }
+    const fs::path empty = folder.path() / "empty.avi";
+    { std::ofstream touch(empty); }
+    for (const auto& path : {text, empty, folder.path() / "missing.avi", folder.path()}) {
+        EXPECT_FALSE(VideoStillReader::firstFrame(path.string(), 160, 120).has_value()) << path;
+    }
+    EXPECT_FALSE(VideoStillReader::firstFrame(text.string(), 0, 120).has_value());
+}
+
+}  // namespace
+}  // namespace quintarn
