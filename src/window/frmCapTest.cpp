@@ -289,6 +289,8 @@ void frmCapTest::Form_Load()
 
     centreOnScreen();
     show();
+    // Now that the window system has put a frame around it, the whole window is centred.
+    centreOnScreen();
     repaint();
     services_.saveCommands.setOwnerWindow(static_cast<WindowHandle>(winId()));
 
@@ -310,9 +312,9 @@ void frmCapTest::centreOnScreen()
     if (screen == nullptr) {
         return;
     }
-    QRect client(QPoint(0, 0), size());
-    client.moveCenter(screen->availableGeometry().center());
-    move(client.topLeft());
+    const QRect available = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(available.topLeft() + QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2));
 }
 
 void frmCapTest::UpdateDeviceButtons()

@@ -1,0 +1,135 @@
+// The capture control's area: frames from a streaming thread, drawing by the control's settings,
+// and the area's size following the control.
+
+#include <QImage>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "WindowTestRig.h"
+#include "window/PreviewArea.h"
+
+namespace quintarn::testing {
+namespace {
+
+std::shared_ptr<PreviewImage> solidImage(int width, int height, std::uint8_t blue, std::uint8_t green,
+                                         std::uint8_t red)
+{
+    auto image = std::make_shared<PreviewImage>();
+    image->width = width;
+    image->height = height;
+    image->strideBytes = width * 4;
+    image->pixels.resize(static_cast<std::size_t>(image->strideBytes) * static_cast<std::size_t>(height));
+    for (std::size_t i = 0; i < image->pixels.size(); i += 4) {
+        image->pixels[i] = blue;
+        image->pixels[i + 1] = green;
+        image->pixels[i + 2] = red;
+        image->pixels[i + 3] = 0xFF;
+    }
+    return image;
+}
+
+QImage grab(PreviewArea& area)
+{
+    QImage shot(area.size(), QImage::Format_RGB32);
+    shot.fill(Qt::white);
+    area.render(&shot);
+    return shot;
+}
+
+TEST(PreviewArea, ShowsTheNewestOfFramesFromAStreamingThread)
+{
+    WindowTestRig rig;
+    frmCapTest& window = rig.open();
+    PreviewArea& area = window.previewArea();
+    ASSERT_EQ(rig.control.previewSink(), &area);
+
+    constexpr int kFrames = 300;
+    std::shared_ptr<PreviewImage> last;
+    std::thread streaming([&] {
+        for (int i = 0; i < kFrames; ++i) {
+            auto frame = solidImage(64, 48, 0, 0, static_cast<std::uint8_t>(i % 200));
+            if (i == kFrames - 1) {
+                last = frame;
+            }
+            rig.control.previewSink()->presentFrame(frame);
+        }
+    });
+    streaming.join();
+    rig.processEvents();
+    EXPECT_EQ(area.shownImage(), last);
+}
+
+TEST(PreviewArea, MalformedFramesAreNotShown)
+{
+    WindowTestRig rig;
+    PreviewArea& area = rig.open().previewArea();
+    auto shortBuffer = solidImage(64, 48, 0, 0, 255);
+    shortBuffer->pixels.resize(100);
+    area.presentFrame(shortBuffer);
+    auto narrowStride = solidImage(64, 48, 0, 0, 255);
+    narrowStride->strideBytes = 10;
+    area.presentFrame(narrowStride);
+    area.presentFrame(nullptr);
+    rig.processEvents();
+    EXPECT_EQ(area.shownImage(), nullptr);
+}
+
+TEST(PreviewArea, DrawsByStretchAndCentreSettings)
+{
+    struct Case {
+        bool stretch;
+        bool centre;
+        QPoint red;    // a pixel of the area that shows the picture
+        QPoint black;  // one that does not
+    };
+    // A 20 x 10 red picture in a 100 x 50 area.
+    const Case cases[] = {{false, true, {50, 25}, {5, 5}},
+                          {false, false, {5, 5}, {50, 25}},
+                          {true, false, {95, 45}, {-1, -1}},
+                          {true, true, {2, 2}, {-1, -1}}};
+    for (const Case& c : cases) {
+        WindowTestRig rig;
+        rig.control.setStretchPreview(c.stretch);
+        rig.control.setAutoCenter(c.centre);
+        rig.control.setWidth(100);
+        rig.control.setHeight(50);
+        PreviewArea& area = rig.open().previewArea();
+        EXPECT_EQ(area.size(), QSize(100, 50));
+        area.presentFrame(solidImage(20, 10, 0, 0, 255));
+        rig.processEvents();
+        const QImage shot = grab(area);
+        EXPECT_EQ(QColor(shot.pixel(c.red)), QColor(255, 0, 0)) << c.stretch << c.centre;
+        if (c.black.x() >= 0) {
+            EXPECT_EQ(QColor(shot.pixel(c.black)), QColor(0, 0, 0)) << c.stretch << c.centre;
+        }
+    }
+}
+
+TEST(PreviewArea, TakesTheControlsSizeWhenTheControlSaysItChanged)
+{
+    WindowTestRig rig;
+    rig.control.setWidth(160);
+    rig.control.setHeight(120);
+    frmCapTest& window = rig.open();
+    EXPECT_EQ(window.previewArea().geometry(), QRect(149, 110, 160, 120));
+    // AutoSize: the video turned out 640 x 480, and the control says so.
+    rig.control.setWidth(640);
+    rig.control.setHeight(480);
+    rig.control.previewSink()->previewAreaChanged();
+    EXPECT_EQ(window.previewArea().geometry(), QRect(149, 110, 640, 480));
+}
+
+TEST(PreviewArea, PaintsBlackBeforeTheFirstFrame)
+{
+    WindowTestRig rig;
+    PreviewArea& area = rig.open().previewArea();
+    const QImage shot = grab(area);
+    EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(0, 0, 0));
+    EXPECT_EQ(area.picturePaintCount(), 0);
+}
+
+}  // namespace
+}  // namespace quintarn::testing

@@ -1,0 +1,81 @@
+// The hidden status panel: what the control's status and error reports write, and its layout.
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include "WindowTestRig.h"
+#include "window/StatusPanel.h"
+
+namespace quintarn::testing {
+namespace {
+
+struct ReportCase {
+    const char* name;
+    bool isError;
+    std::int32_t code;
+    const char* text;
+    const char* codeLabelAfter;
+    const char* textLabelAfter;
+};
+
+class StatusReportTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(StatusReportTest, WritesTheLabelsOfItsKind)
+{
+    const ReportCase& c = GetParam();
+    WindowTestRig rig;
+    rig.control.setInfoText("Webcam ready");
+    rig.open();
+    if (c.isError) {
+        rig.control.emitError(c.code, c.text);
+    } else {
+        rig.control.emitStatus(c.code, c.text);
+    }
+    EXPECT_EQ(rig.label("lblStatusCode")->text().toStdString(), c.codeLabelAfter);
+    EXPECT_EQ(rig.label("lblStatusString")->text().toStdString(), c.textLabelAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, StatusReportTest,
+    ::testing::Values(ReportCase{"StatusZeroKeepsTheText", false, 0, "ignored", "StatusCode: 0", "Webcam ready"},
+                      ReportCase{"NegativeStatus", false, -5, "Frame dropped", "StatusCode: -5", "Frame dropped"},
+                      ReportCase{"PositiveStatus", false, 1234567, "Capturing", "StatusCode: 1234567", "Capturing"},
+                      ReportCase{"ErrorZeroChangesNothing", true, 0, "ignored", "Status Panel", "Webcam ready"},
+                      ReportCase{"ErrorShowsItsTextOnly", true, 3, "Device lost", "Status Panel",
+                                 "Error Device lost"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(StatusPanel, ReportsBeforeStartUpAreOverwrittenByTheStartUpTexts)
+{
+    WindowTestRig rig;
+    rig.control.setInfoText("Webcam ready");
+    rig.build();
+    rig.control.emitStatus(7, "early");
+    rig.window().Form_Load();
+    EXPECT_EQ(rig.label("lblStatusCode")->text(), "Status Panel");
+    EXPECT_EQ(rig.label("lblStatusString")->text(), "Webcam ready");
+}
+
+TEST(StatusPanel, LaysItsLabelsOutByQuartersOfTheWindowWidth)
+{
+    WindowTestRig rig;
+    frmCapTest& window = rig.open();
+    auto* panel = rig.child<QWidget>("picStatus");
+    EXPECT_EQ(panel->geometry(), QRect(0, 600, 800, 0));
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(rig.label("lblStatusCode")->geometry(), QRect(0, 0, 200, 0));
+    EXPECT_EQ(rig.label("lblStatusString")->geometry(), QRect(200, 0, 600, 0));
+
+    // The layout follows the panel's size, whatever it is (here a taller panel, laid out again).
+    panel->resize(800, 40);
+    window.Form_Resize();
+    EXPECT_EQ(panel->geometry(), QRect(0, 560, 800, 40));
+    EXPECT_EQ(rig.label("lblStatusCode")->geometry(), QRect(0, 0, 200, 40));
+    EXPECT_EQ(rig.label("lblStatusString")->geometry(), QRect(200, 0, 600, 40));
+    EXPECT_EQ(rig.label("lblStatusCode")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(rig.label("lblStatusString")->wordWrap());
+}
+
+}  // namespace
+}  // namespace quintarn::testing
