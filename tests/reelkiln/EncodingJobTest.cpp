@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "RecordingEncodingObserver.h"
+#include "TestBitmap.h"
+#include "VideoProbe.h"
+#include "reelkiln/EncodingJob.h"
+#include "reelkiln/FrameSelector.h"
+#include "support/TemporaryFolder.h"
+
+namespace quintarn::reelkiln {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RecordingEncodingObserver;
+using testing::TestBitmap;
+
+// The grey level of frame n of the latest run: every frame its own, so the video shows which
+// frame went where.
+std::uint8_t levelOf(int number)
+{
+    return static_cast<std::uint8_t>(30 + 7 * number);
+}
+constexpr std::uint8_t earlierRunLevel = 245;
+
+// The luma a grey level becomes: BT.601, limited range.
+double lumaOf(std::uint8_t level)
+{
+    return 16.0 + 219.0 * level / 255.0;
+}
+constexpr double lumaTolerance = 4.0;
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    if (std::filesystem::exists(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// A program folder with Images/ to fill and Videos/ for the results.
+class EncodingJobTest : public ::testing::Test {
+protected:
+    EncodingJobTest() { std::filesystem::create_directory(images); }
+
+    void writeFrame(int number, const TestBitmap& bitmap, std::chrono::system_clock::time_point when)
+    {
+        const auto path = images / FrameSelector::frameFileName(number);
+        bitmap.write(path);
+        testing::setModificationTime(path, when);
+    }
+
+    void writeLatestRun(int count, int width, int height)
+    {
+        for (int number = 1; number <= count; ++number) {
+            writeFrame(number, TestBitmap::grey(width, height, levelOf(number)), latestRun + number * 1s);
+        }
+    }
+
+    void spoilFrame(int number)
+    {
+        const auto path = images / FrameSelector::frameFileName(number);
+        std::vector<std::uint8_t> bytes = TestBitmap::grey(33, 25, 0).bytes();
+        bytes.resize(bytes.size() / 3);
+        testing::writeBytes(path, bytes);
+        testing::setModificationTime(path, latestRun + number * 1s);
+    }
+
+    EncodingSettings settings() const
+    {
+        EncodingSettings s;
+        s.inputFolder = images;
+        s.defaultOutputFolder = videos;
+        s.preset = "ultrafast";  // the tests check what goes in, not how well it is packed
+        return s;
+    }
+
+    EncodingOutcome run(const EncodingSettings& s)
+    {
+        EncodingJob job(s, observer);
+        return job.run(stop.get_token());
+    }
+
+    void expectFrameLevels(const testing::VideoFacts& facts, const std::vector<int>& shownFrames)
+    {
+        ASSERT_EQ(facts.meanLumaOfFrames.size(), shownFrames.size());
+        for (std::size_t i = 0; i < shownFrames.size(); ++i) {
+            EXPECT_NEAR(facts.meanLumaOfFrames[i], lumaOf(levelOf(shownFrames[i])), lumaTolerance)
+                << "video frame " << i + 1 << " should show TimeLapse frame " << shownFrames[i];
+        }
+    }
+
+    quintarn::testing::TemporaryFolder folder;
+    const std::filesystem::path images = folder.path() / "Images";
+    const std::filesystem::path videos = folder.path() / "Videos";
+    const std::chrono::system_clock::time_point earlierRun = std::chrono::system_clock::now() - 3h;
+    const std::chrono::system_clock::time_point latestRun = std::chrono::system_clock::now() - 1h;
+    RecordingEncodingObserver observer;
+    std::stop_source stop;
+};
+
+// The workers that read and convert frames, however many, hand them over in order.
+class EncodingJobWorkersTest : public EncodingJobTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(EncodingJobWorkersTest, MakesAVideoOfTheLatestRunOnly)
+{
+    // An earlier, longer run of another size; then the latest run of 24 frames of an odd size,
+    // with one 32-bit top-down frame, one of another size and one cut short.
+    for (int number = 1; number <= 40; ++number) {
+        writeFrame(number, TestBitmap::grey(40, 30, earlierRunLevel), earlierRun + number * 1s);
+    }
+    writeLatestRun(24, 33, 25);
+    TestBitmap wide = TestBitmap::grey(33, 25, levelOf(5));
+    wide.bitsPerPixel = 32;
+    wide.topDown = true;
+    writeFrame(5, wide, latestRun + 5s);
+    writeFrame(10, TestBitmap::grey(20, 14, levelOf(10)), latestRun + 10s);
+    spoilFrame(15);
+    EncodingSettings s = settings();
+    s.outputFile = videos / "run.mp4";
+    s.workerThreads = GetParam();
+    std::filesystem::create_directory(videos);
+
+    const EncodingOutcome outcome = run(s);
+
+    ASSERT_EQ(outcome.status, EncodingStatus::Finished) << outcome.message;
+    EXPECT_EQ(outcome.exitCode(), 0);
+    EXPECT_EQ(outcome.video, videos / "run.mp4");
+    EXPECT_EQ(namesIn(videos), std::vector<std::string>{"run.mp4"});  // nothing unfinished beside it
+
+    const testing::VideoFacts facts = testing::probeVideo(outcome.video);
+    EXPECT_EQ(facts.codec, "h264");
+    EXPECT_EQ(facts.pixelFormat, "yuv420p");
+    EXPECT_NE(facts.container.find("mp4"), std::string::npos);
+    EXPECT_EQ(facts.width, 34);  // 33 x 25 padded to even sides
+    EXPECT_EQ(facts.height, 26);
+    EXPECT_EQ(facts.packetCount, 24);
+    EXPECT_NEAR(facts.durationSeconds, 24 / 25.0, 0.01);
+    EXPECT_DOUBLE_EQ(facts.framesPerSecond, 25.0);
+    EXPECT_TRUE(facts.indexBeforeData) << "the index should come first (faststart)";
+    std::vector<int> shown;
+    for (int number = 1; number <= 24; ++number) {
+        shown.push_back(number == 15 ? 14 : number);  // the frame cut short shows the one before it
+    }
+    expectFrameLevels(facts, shown);
+
+    ASSERT_TRUE(observer.selection);
+    EXPECT_EQ(observer.selection->used.size(), 24u);
+    ASSERT_EQ(observer.selection->leftOut.size(), 1u);
+    EXPECT_EQ(observer.selection->leftOut[0].firstNumber, 25);
+    EXPECT_EQ(observer.selection->leftOut[0].lastNumber, 40);
+    EXPECT_EQ(observer.frameCount, 24);
+    EXPECT_EQ(observer.videoWidth, 34);
+    EXPECT_EQ(observer.videoHeight, 26);
+    EXPECT_TRUE(observer.hasNoticeWith({"TimeLapse_015.BMP: the file is truncated", "shown as TimeLapse_014.BMP"}));
+    EXPECT_TRUE(observer.hasNoticeWith({"33 x 25", "34 x 26"}));
+    EXPECT_TRUE(observer.hasNoticeWith({"From TimeLapse_010.BMP on", "20 x 14", "scaled to 33 x 25"}));
+    EXPECT_TRUE(observer.hasNoticeWith({"From TimeLapse_011.BMP on", "video's size again"}));
+    ASSERT_FALSE(observer.progressReports.empty());
+    EXPECT_EQ(observer.progressReports.back().frameNumber, 24);
+    EXPECT_EQ(observer.progressReports.back().frameCount, 24);
+    for (std::size_t i = 1; i < observer.progressReports.size(); ++i) {
+        EXPECT_GT(observer.progressReports[i].frameNumber, observer.progressReports[i - 1].frameNumber);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkerCounts, EncodingJobWorkersTest, ::testing::Values(1u, 3u));
+
+TEST_F(EncodingJobTest, FollowsTheFrameRateAndWritesTheFolderItIsGiven)
+{
+    writeLatestRun(12, 16, 16);
+    EncodingSettings s = settings();
+    s.framesPerSecond = 4;
+
+    const EncodingOutcome outcome = run(s);
+
+    ASSERT_EQ(outcome.status, EncodingStatus::Finished) << outcome.message;
+    // Videos/ did not exist: it is made, and the video gets a name of its time.
+    EXPECT_EQ(outcome.video.parent_path(), videos);
+    const std::string name = outcome.video.filename().string();
+    EXPECT_TRUE(name.starts_with("TimeLapse_") && name.ends_with(".mp4") && name.size() == 29) << name;
+    const testing::VideoFacts facts = testing::probeVideo(outcome.video);
+    EXPECT_EQ(facts.packetCount, 12);
+    EXPECT_NEAR(facts.durationSeconds, 3.0, 0.01);
+    EXPECT_DOUBLE_EQ(facts.framesPerSecond, 4.0);
+}
+
+TEST_F(EncodingJobTest, NeverOverwritesAnEarlierVideo)
+{
+    writeLatestRun(6, 16, 16);
+    std::filesystem::create_directory(videos);
+    // Take every name the job could make up in the next seconds.
+    const auto now = std::chrono::system_clock::now();
+    std::vector<std::filesystem::path> earlier;
+    for (int second = -2; second <= 10; ++second) {
+        earlier.push_back(videos / EncodingJob::defaultVideoName(now + second * 1s));
+        std::ofstream(earlier.back()) << "earlier video " << second;
+    }
+
+    const EncodingOutcome outcome = run(settings());
+
+    ASSERT_EQ(outcome.status, EncodingStatus::Finished) << outcome.message;
+    EXPECT_TRUE(outcome.video.filename().string().ends_with("_2.mp4")) << outcome.video;
+    EXPECT_EQ(testing::probeVideo(outcome.video).packetCount, 6);
+    for (int second = -2; second <= 10; ++second) {
+        EXPECT_EQ(contentOf(earlier[second + 2]), "earlier video " + std::to_string(second));
+    }
+}
+
+TEST_F(EncodingJobTest, RefusesToReplaceAGivenFile)
+{
+    writeLatestRun(3, 16, 16);
+    std::filesystem::create_directory(videos);
+    std::ofstream(videos / "mine.mp4") << "the user's own file";
+    EncodingSettings s = settings();
+    s.outputFile = videos / "mine.mp4";
+
+    const EncodingOutcome outcome = run(s);
+
+    EXPECT_EQ(outcome.status, EncodingStatus::Failed);
+    EXPECT_EQ(outcome.exitCode(), 1);
+    EXPECT_EQ(outcome.message, "cannot write " + (videos / "mine.mp4").string() +
+                                   ": a file of that name exists, and Reelkiln never replaces one");
+    EXPECT_EQ(contentOf(videos / "mine.mp4"), "the user's own file");
+    EXPECT_EQ(namesIn(videos), std::vector<std::string>{"mine.mp4"});
+}
+
+TEST_F(EncodingJobTest, AFolderWithoutFramesGivesNoVideo)
+{
+    const EncodingOutcome outcome = run(settings());
+    EXPECT_EQ(outcome.status, EncodingStatus::NoFrames);
+    EXPECT_EQ(outcome.exitCode(), 3);
+    EXPECT_EQ(outcome.message, "no frames found in " + images.string() + " (TimeLapse_001.BMP is missing)");
+    EXPECT_FALSE(std::filesystem::exists(videos));
+}
+
+// Failures after the unfinished file was begun, and before: none leaves anything behind.
+struct FailureCase {
+    const char* name;
+    std::function<void(EncodingSettings&, const std::filesystem::path& folder)> arrange;
+    const char* expectedMessageStart;
+};
+
+// Tests are named after their case; gtest shows the name instead of the bytes.
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EncodingJobFailureTest : public EncodingJobTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(EncodingJobFailureTest, LeavesNothingBehind)
+{
+    writeLatestRun(8, 16, 16);
+    EncodingSettings s = settings();
+    GetParam().arrange(s, folder.path());
+    const auto before = namesIn(folder.path());
+
+    const EncodingOutcome outcome = run(s);
+
+    EXPECT_EQ(outcome.status, EncodingStatus::Failed);
+    EXPECT_EQ(outcome.exitCode(), 1);
+    EXPECT_EQ(outcome.message.rfind(GetParam().expectedMessageStart, 0), 0u) << outcome.message;
+    EXPECT_EQ(namesIn(folder.path()), before);
+    EXPECT_TRUE(namesIn(videos).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, EncodingJobFailureTest,
+    ::testing::Values(
+        FailureCase{"outputFolderMissing",
+                    [](EncodingSettings& s, const std::filesystem::path& f) { s.outputFile = f / "gone" / "v.mp4"; },
+                    "cannot write "},
+        FailureCase{"defaultFolderBlockedByAFile",
+                    [](EncodingSettings& s, const std::filesystem::path& f) {
+                        std::ofstream(f / "blocker") << "x";
+                        s.defaultOutputFolder = f / "blocker" / "Videos";
+                    },
+                    "cannot write "},
+        FailureCase{"encoderRefusesItsSettings",
+                    [](EncodingSettings& s, const std::filesystem::path& f) {
+                        std::filesystem::create_directory(f / "Videos");
+                        s.preset = "no-such-preset";
+                    },
+                    "cannot start the H.264 encoder"},
+        FailureCase{"noFrameReadable",
+                    [](EncodingSettings& s, const std::filesystem::path& f) {
+                        for (int number = 1; number <= 8; ++number) {
+                            std::ofstream(f / "Images" / FrameSelector::frameFileName(number)) << "not a bitmap";
+                        }
+                        s.outputFile = f / "v.mp4";
+                    },
+                    "none of the 8 frames in "}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(EncodingJobTest, ACancelledVideoLeavesNothingBehind)
+{
+    writeLatestRun(30, 16, 16);
+    spoilFrame(12);
+    std::filesystem::create_directory(videos);
+    // Cancel in the middle, when the unfinished file already holds frames.
+    observer.onNotice = [this](const std::string& notice) {
+        if (notice.find("TimeLapse_012.BMP") != std::string::npos) {
+            stop.request_stop();
+        }
+    };
+
+    const EncodingOutcome outcome = run(settings());
+
+    EXPECT_EQ(outcome.status, EncodingStatus::Cancelled);
+    EXPECT_EQ(outcome.exitCode(), 130);
+    EXPECT_TRUE(namesIn(videos).empty());
+}
+
+TEST_F(EncodingJobTest, UnreadableFirstFramesShowTheFirstReadableOne)
+{
+    writeLatestRun(6, 16, 16);
+    spoilFrame(1);
+    spoilFrame(2);
+    EncodingSettings s = settings();
+    s.outputFile = folder.path() / "v.mp4";
+
+    const EncodingOutcome outcome = run(s);
+
+    ASSERT_EQ(outcome.status, EncodingStatus::Finished) << outcome.message;
+    const testing::VideoFacts facts = testing::probeVideo(outcome.video);
+    EXPECT_EQ(facts.width, 16);
+    expectFrameLevels(facts, {3, 3, 3, 4, 5, 6});
+    EXPECT_TRUE(observer.hasNoticeWith({"TimeLapse_001.BMP", "shown as TimeLapse_003.BMP"}));
+    EXPECT_TRUE(observer.hasNoticeWith({"TimeLapse_002.BMP", "shown as TimeLapse_003.BMP"}));
+}
+
+TEST_F(EncodingJobTest, ALongStretchOfUnreadableFramesRepeatsTheLastGoodOne)
+{
+    // More unreadable frames in a row than the pipeline has slots for one worker.
+    writeLatestRun(12, 16, 16);
+    for (int number = 3; number <= 10; ++number) {
+        spoilFrame(number);
+    }
+    EncodingSettings s = settings();
+    s.outputFile = folder.path() / "v.mp4";
+    s.workerThreads = 1;
+
+    const EncodingOutcome outcome = run(s);
+
+    ASSERT_EQ(outcome.status, EncodingStatus::Finished) << outcome.message;
+    expectFrameLevels(testing::probeVideo(outcome.video), {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 11, 12});
+    EXPECT_EQ(observer.notices.size(), 8u);
+}
+
+TEST(EncodingJobNamingTest, NamesVideosByTheirLocalTime)
+{
+    std::tm local{};
+    local.tm_year = 2025 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 7;
+    local.tm_hour = 9;
+    local.tm_min = 5;
+    local.tm_sec = 3;
+    local.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    EXPECT_EQ(EncodingJob::defaultVideoName(when), "TimeLapse_20250307-090503.mp4");
+}
+
+}  // namespace
+}  // namespace quintarn::reelkiln

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "ChildProcess.h"
+#include "TestBitmap.h"
+#include "VideoProbe.h"
+#include "reelkiln/FrameSelector.h"
+#include "support/TemporaryFolder.h"
+
+namespace quintarn::reelkiln {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::TestBitmap;
+
+const std::filesystem::path reelkiln = REELKILN_EXECUTABLE;
+constexpr auto processTimeout = 60s;
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Runs Reelkiln as the scripts and the time-lapse program do: a process of its own.
+class ReelkilnCommandLineTest : public ::testing::Test {
+protected:
+    ReelkilnCommandLineTest() { std::filesystem::create_directory(images); }
+
+    // A run of `count` grey frames, with frames of an earlier, longer run after it.
+    void writeFrames(int count, int width = 24, int height = 16)
+    {
+        const auto now = std::chrono::system_clock::now();
+        for (int number = 1; number <= count + 3; ++number) {
+            const bool latest = number <= count;
+            const auto path = images / FrameSelector::frameFileName(number);
+            TestBitmap::grey(width, height, static_cast<std::uint8_t>(number * 5)).write(path);
+            testing::setModificationTime(path, latest ? now - 1h + number * 1s : now - 5h);
+        }
+    }
+
+    quintarn::testing::TemporaryFolder folder;
+    const std::filesystem::path images = folder.path() / "Images";
+};
+
+TEST_F(ReelkilnCommandLineTest, MakesAVideoWithoutAWindow)
+{
+    writeFrames(10);
+    const auto video = folder.path() / "out.mp4";
+    ChildProcess process(reelkiln, {"--no-window", "--input", images.string(), "--output", video.string(), "--fps",
+                                    "10", "--quality", "30", "--preset", "veryfast"});
+
+    EXPECT_EQ(process.wait(processTimeout), 0) << process.error();
+    EXPECT_EQ(process.output(), video.string() + "\n");
+    EXPECT_TRUE(contains(process.error(), "Using 10 frames, TimeLapse_001.BMP to TimeLapse_010.BMP")) << process.error();
+    EXPECT_TRUE(contains(process.error(), "Left out TimeLapse_011.BMP to TimeLapse_013.BMP (3 frames): older than"))
+        << process.error();
+    EXPECT_TRUE(contains(process.error(), "Encoding frame 10 of 10 (100%)")) << process.error();
+    EXPECT_TRUE(contains(process.error(), "video saved: " + video.string())) << process.error();
+    const testing::VideoFacts facts = testing::probeVideo(video);
+    EXPECT_EQ(facts.codec, "h264");
+    EXPECT_EQ(facts.width, 24);
+    EXPECT_EQ(facts.height, 16);
+    EXPECT_EQ(facts.packetCount, 10);
+    EXPECT_NEAR(facts.durationSeconds, 1.0, 0.01);
+}
+
+TEST_F(ReelkilnCommandLineTest, WithoutADisplayItWorksWithoutAWindow)
+{
+    writeFrames(3);
+    const auto video = folder.path() / "out.mp4";
+    ChildProcess process(reelkiln, {"--input", images.string(), "--output", video.string()},
+                         {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+
+    EXPECT_EQ(process.wait(processTimeout), 0) << process.error();
+    EXPECT_TRUE(contains(process.error(), "no display")) << process.error();
+    EXPECT_EQ(testing::probeVideo(video).packetCount, 3);
+}
+
+struct ExitCase {
+    const char* name;
+    std::function<std::vector<std::string>(const std::filesystem::path& folder)> arguments;
+    int exitCode;
+    std::function<std::string(const std::filesystem::path& folder)> expectedError;
+};
+
+// Tests are named after their case; gtest shows the name instead of the bytes.
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReelkilnExitTest : public ReelkilnCommandLineTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ReelkilnExitTest, GivesTheRightCodeAndMessageAndLeavesNothing)
+{
+    writeFrames(4);
+    std::ofstream(folder.path() / "taken.mp4") << "the user's file";
+    const std::vector<std::string> arguments = GetParam().arguments(folder.path());
+    const auto before = namesIn(folder.path());
+    ChildProcess process(reelkiln, arguments);
+
+    EXPECT_EQ(process.wait(processTimeout), GetParam().exitCode) << process.error();
+    EXPECT_TRUE(contains(process.error(), GetParam().expectedError(folder.path()))) << process.error();
+    EXPECT_TRUE(process.output().empty()) << process.output();
+    EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ReelkilnExitTest,
+    ::testing::Values(
+        ExitCase{"noFrames",
+                 [](const auto& f) {
+                     std::filesystem::create_directory(f / "empty");
+                     return std::vector<std::string>{"--no-window", "--input", (f / "empty").string(), "--output",
+                                                     (f / "v.mp4").string()};
+                 },
+                 3, [](const auto& f) { return "Reelkiln: no frames found in " + (f / "empty").string(); }},
+        ExitCase{"outputFolderMissing",
+                 [](const auto& f) {
+                     return std::vector<std::string>{"--no-window", "--input", (f / "Images").string(), "--output",
+                                                     (f / "gone" / "v.mp4").string()};
+                 },
+                 1, [](const auto& f) { return "Reelkiln: cannot write " + (f / "gone" / "v.mp4").string() + ": "; }},
+        ExitCase{"outputTaken",
+                 [](const auto& f) {
+                     return std::vector<std::string>{"--no-window", "--input", (f / "Images").string(), "--output",
+                                                     (f / "taken.mp4").string()};
+                 },
+                 1, [](const auto&) { return "Reelkiln never replaces one"; }},
+        ExitCase{"badFps", [](const auto&) { return std::vector<std::string>{"--no-window", "--fps", "0"}; }, 2,
+                 [](const auto&) { return "Reelkiln: --fps needs a whole number from 1 to 120, not \"0\""; }},
+        ExitCase{"badQuality",
+                 [](const auto&) { return std::vector<std::string>{"--no-window", "--quality", "high"}; }, 2,
+                 [](const auto&) { return "Reelkiln: --quality needs a whole number"; }},
+        ExitCase{"unknownOption", [](const auto&) { return std::vector<std::string>{"--overwrite"}; }, 2,
+                 [](const auto&) { return "unknown option \"--overwrite\"\nTry 'Reelkiln --help'."; }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(ReelkilnCommandLineTest, HelpGoesToStandardOutput)
+{
+    ChildProcess process(reelkiln, {"--help"});
+    EXPECT_EQ(process.wait(processTimeout), 0);
+    EXPECT_TRUE(process.output().starts_with("Usage: Reelkiln")) << process.output();
+    EXPECT_TRUE(process.error().empty()) << process.error();
+}
+
+TEST_F(ReelkilnCommandLineTest, TwoStartedAtOnceInTheProgramFolderMakeTwoVideos)
+{
+    // A program folder of our own: Reelkiln takes Images/ and Videos/ beside its executable.
+    const auto program = folder.path() / "Reelkiln";
+    std::filesystem::copy_file(reelkiln, program);
+    writeFrames(8);
+
+    ChildProcess first(program, {"--no-window"});
+    ChildProcess second(program, {"--no-window"});
+    ASSERT_EQ(first.wait(processTimeout), 0) << first.error();
+    ASSERT_EQ(second.wait(processTimeout), 0) << second.error();
+
+    const std::filesystem::path firstVideo = first.output().substr(0, first.output().size() - 1);
+    const std::filesystem::path secondVideo = second.output().substr(0, second.output().size() - 1);
+    EXPECT_NE(firstVideo, secondVideo);
+    EXPECT_EQ(firstVideo.parent_path(), folder.path() / "Videos");
+    EXPECT_EQ(secondVideo.parent_path(), folder.path() / "Videos");
+    EXPECT_EQ(namesIn(folder.path() / "Videos").size(), 2u);  // and nothing unfinished
+    EXPECT_EQ(testing::probeVideo(firstVideo).packetCount, 8);
+    EXPECT_EQ(testing::probeVideo(secondVideo).packetCount, 8);
+}
+
+TEST_F(ReelkilnCommandLineTest, AnInterruptedRunLeavesNothing)
+{
+    // Frames of noise at the slowest preset: long enough to be interrupted in the middle.
+    std::mt19937 noise(7);
+    const auto now = std::chrono::system_clock::now();
+    for (int number = 1; number <= 80; ++number) {
+        TestBitmap bitmap;
+        bitmap.width = 320;
+        bitmap.height = 240;
+        bitmap.colour = [&noise](int, int) {
+            const auto value = static_cast<std::uint8_t>(noise());
+            return testing::Rgb{value, static_cast<std::uint8_t>(value * 3), static_cast<std::uint8_t>(value * 7)};
+        };
+        const auto path = images / FrameSelector::frameFileName(number);
+        bitmap.write(path);
+        testing::setModificationTime(path, now - 1h + number * 1s);
+    }
+    const auto output = folder.path() / "Videos";
+    std::filesystem::create_directory(output);
+
+    for (const int signal : {SIGTERM, SIGINT}) {
+        ChildProcess process(reelkiln, {"--no-window", "--input", images.string(), "--output",
+                                        (output / "v.mp4").string(), "--preset", "veryslow"});
+        ASSERT_TRUE(process.waitForError("Encoding frame", processTimeout)) << process.error();
+        process.sendSignal(signal);
+        EXPECT_EQ(process.wait(processTimeout), 128 + signal) << process.error();
+        EXPECT_TRUE(contains(process.error(), "cancelled: no video was saved")) << process.error();
+        EXPECT_TRUE(namesIn(output).empty());
+    }
+}
+
+}  // namespace
+}  // namespace quintarn::reelkiln

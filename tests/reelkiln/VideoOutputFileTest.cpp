@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "reelkiln/ReelkilnError.h"
+#include "reelkiln/VideoOutputFile.h"
+#include "support/TemporaryFolder.h"
+
+namespace quintarn::reelkiln {
+namespace {
+
+std::string contentOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class VideoOutputFileTest : public ::testing::Test {
+protected:
+    quintarn::testing::TemporaryFolder folder;
+    const std::filesystem::path video = folder.path() / "TimeLapse_20250101-120000.mp4";
+};
+
+TEST_F(VideoOutputFileTest, WritesBesideTheNameAndRenamesWhenPublished)
+{
+    VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
+    EXPECT_EQ(output.temporaryPath().parent_path(), folder.path());
+    EXPECT_TRUE(output.temporaryPath().filename().string().starts_with(".TimeLapse_20250101-120000.mp4.part-"));
+    EXPECT_FALSE(std::filesystem::exists(video));
+    writeText(output.temporaryPath(), "video");
+
+    EXPECT_EQ(output.publish(), video);
+    EXPECT_EQ(contentOf(video), "video");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"TimeLapse_20250101-120000.mp4"});
+}
+
+TEST_F(VideoOutputFileTest, AnUnpublishedFileLeavesNothingBehind)
+{
+    {
+        VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
+        writeText(output.temporaryPath(), "half a video");
+    }
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST_F(VideoOutputFileTest, NeverOverwritesAMadeUpNameButNumbersIt)
+{
+    writeText(video, "earlier video");
+    writeText(VideoOutputFile::numberedVariant(video, 2), "another earlier video");
+    VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
+    writeText(output.temporaryPath(), "new video");
+
+    const std::filesystem::path published = output.publish();
+
+    EXPECT_EQ(published, folder.path() / "TimeLapse_20250101-120000_3.mp4");
+    EXPECT_EQ(contentOf(published), "new video");
+    EXPECT_EQ(contentOf(video), "earlier video");
+    EXPECT_EQ(contentOf(VideoOutputFile::numberedVariant(video, 2)), "another earlier video");
+}
+
+TEST_F(VideoOutputFileTest, TwoVideosFinishingUnderOneNameGetTwoNames)
+{
+    VideoOutputFile first(video, ExistingFilePolicy::AddNumber);
+    VideoOutputFile second(video, ExistingFilePolicy::AddNumber);
+    EXPECT_NE(first.temporaryPath(), second.temporaryPath());
+    writeText(first.temporaryPath(), "first");
+    writeText(second.temporaryPath(), "second");
+
+    const auto secondName = second.publish();
+    const auto firstName = first.publish();
+
+    EXPECT_EQ(secondName, video);
+    EXPECT_EQ(firstName, VideoOutputFile::numberedVariant(video, 2));
+    EXPECT_EQ(contentOf(secondName), "second");
+    EXPECT_EQ(contentOf(firstName), "first");
+}
+
+TEST_F(VideoOutputFileTest, RefusesAGivenNameThatExists)
+{
+    writeText(video, "the user's file");
+    try {
+        VideoOutputFile output(video, ExistingFilePolicy::Refuse);
+        FAIL() << "an existing file was accepted";
+    } catch (const ReelkilnError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write " + video.string() + ": a file of that name exists, and Reelkiln never replaces one");
+    }
+    EXPECT_EQ(contentOf(video), "the user's file");
+    EXPECT_EQ(namesIn(folder.path()).size(), 1u);
+}
+
+TEST_F(VideoOutputFileTest, RefusesAGivenNameTakenWhileTheVideoWasMade)
+{
+    {
+        VideoOutputFile output(video, ExistingFilePolicy::Refuse);
+        writeText(output.temporaryPath(), "new video");
+        writeText(video, "the user's file");
+        EXPECT_THROW(output.publish(), ReelkilnError);
+    }
+    EXPECT_EQ(contentOf(video), "the user's file");
+    EXPECT_EQ(namesIn(folder.path()).size(), 1u);
+}
+
+TEST_F(VideoOutputFileTest, ADanglingLinkCountsAsTaken)
+{
+    std::filesystem::create_symlink(folder.path() / "nowhere", video);
+    EXPECT_THROW(VideoOutputFile(video, ExistingFilePolicy::Refuse), ReelkilnError);
+}
+
+TEST_F(VideoOutputFileTest, SaysWhyAFolderCannotTakeTheVideo)
+{
+    writeText(folder.path() / "plain-file", "x");
+    const struct {
+        std::filesystem::path target;
+        const char* expected;
+    } cases[] = {
+        {folder.path() / "missing" / "v.mp4", "is not there"},
+        {folder.path() / "plain-file" / "v.mp4", "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        try {
+            VideoOutputFile output(c.target, ExistingFilePolicy::Refuse);
+            ADD_FAILURE() << c.target;
+        } catch (const ReelkilnError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("cannot write " + c.target.string() + ": ", 0), 0u) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    try {
+        VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
+        ADD_FAILURE() << "a read-only folder took a file";
+    } catch (const ReelkilnError& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write " + video.string() + ": Permission denied");
+    }
+}
+
+TEST(VideoOutputFileNamingTest, NumbersBeforeTheExtension)
+{
+    EXPECT_EQ(VideoOutputFile::numberedVariant("/v/TimeLapse_1.mp4", 1), std::filesystem::path("/v/TimeLapse_1.mp4"));
+    EXPECT_EQ(VideoOutputFile::numberedVariant("/v/TimeLapse_1.mp4", 2), std::filesystem::path("/v/TimeLapse_1_2.mp4"));
+    EXPECT_EQ(VideoOutputFile::numberedVariant("/v/run", 12), std::filesystem::path("/v/run_12"));
+}
+
+}  // namespace
+}  // namespace quintarn::reelkiln
