@@ -31,6 +31,8 @@ std::string sizeText(int width, int height)
 }
 
 // Reports progress as frames reach the file, with the time left judged from the pace so far.
+// The encoder looks ahead dozens of frames before the first one comes out; the pace is measured
+// from that first one on, so the wait for the look-ahead does not count as slowness.
 class ProgressReporter {
 public:
     ProgressReporter(EncodingObserver& observer, int frameCount) : observer_(observer), frameCount_(frameCount) {}
@@ -42,14 +44,24 @@ public:
             return;
         }
         lastReported_ = done;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        observer_.progressed({done, frameCount_, TimeLeftEstimator::secondsLeft(done, frameCount_, seconds)});
+        const auto now = std::chrono::steady_clock::now();
+        if (done > 0 && !firstOut_) {
+            firstOut_ = now;
+            framesAtFirstOut_ = done;
+        }
+        std::optional<double> secondsLeft;
+        if (firstOut_) {
+            secondsLeft = TimeLeftEstimator::secondsLeft(done - framesAtFirstOut_, frameCount_ - framesAtFirstOut_,
+                                                         std::chrono::duration<double>(now - *firstOut_).count());
+        }
+        observer_.progressed({done, frameCount_, secondsLeft});
     }
 
 private:
     EncodingObserver& observer_;
     const int frameCount_;
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> firstOut_;
+    int framesAtFirstOut_ = 0;
     int lastReported_ = -1;
 };
 
