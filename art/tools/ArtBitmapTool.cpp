@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -126,8 +125,8 @@ int overlay(const QString& basePath, const QString& facePath, int left, int top,
     }
     const QRect place(QPoint(left, top), face.size());
     if (!base.rect().contains(place)) {
-        std::fprintf(stderr, "quintarn_art_bitmap: %s at %d, %d lies outside %s\n", qPrintable(facePath), left,
-                     top, qPrintable(basePath));
+        std::fprintf(stderr, "quintarn_art_bitmap: %s at %d, %d lies outside %s\n", qPrintable(facePath),
+                     left, top, qPrintable(basePath));
         return 1;
     }
     QImage result(face.size(), QImage::Format_RGB32);
@@ -153,8 +152,7 @@ int main(int argc, char** argv)
         return overlay(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), a, b,
                        QString::fromLocal8Bit(argv[6]));
     }
-    std::fprintf(stderr,
-                 "usage: quintarn_art_bitmap flatten <in.png> <width> <height> <out.bmp>\n"
-                 "       quintarn_art_bitmap overlay <base.png> <face.png> <left> <top> <out.bmp>\n");
+    std::fprintf(stderr, "usage: quintarn_art_bitmap flatten <in.png> <width> <height> <out.bmp>\n"
+                         "       quintarn_art_bitmap overlay <base.png> <face.png> <left> <top> <out.bmp>\n");
     return 2;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/TextCell.h"
+
+#include <string>
 
 class QLabel;
 

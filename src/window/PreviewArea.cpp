@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <utility>
 
 namespace quintarn {
@@ -16,8 +15,9 @@ bool isDrawable(const PreviewImage& image)
     if (image.width <= 0 || image.height <= 0 || image.strideBytes < image.width * 4) {
         return false;
     }
-    const auto needed = static_cast<std::size_t>(image.strideBytes) * static_cast<std::size_t>(image.height - 1) +
-                        static_cast<std::size_t>(image.width) * 4;
+    const auto needed =
+        static_cast<std::size_t>(image.strideBytes) * static_cast<std::size_t>(image.height - 1) +
+        static_cast<std::size_t>(image.width) * 4;
     return image.pixels.size() >= needed;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QWidget>
-
-#include <memory>
-#include <mutex>
-
 #include "capture/CaptureControl.h"
 #include "capture/PreviewSink.h"
+
+#include <QWidget>
+#include <memory>
+#include <mutex>
 
 namespace quintarn {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <filesystem>
-
 #include "capture/CaptureControl.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/TimerFacility.h"
 #include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
+
+#include <filesystem>
 
 namespace quintarn {
 

@@ -1,5 +1,12 @@
 #include "window/frmCapTest.h"
 
+#include "ArtPictures.h"
+#include "capture/CaptureError.h"
+#include "window/HotspotLabel.h"
+#include "window/PictureButton.h"
+#include "window/PreviewArea.h"
+#include "window/StatusPanel.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,17 +20,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
-
-#include "ArtPictures.h"
-#include "capture/CaptureError.h"
-#include "window/HotspotLabel.h"
-#include "window/PictureButton.h"
-#include "window/PreviewArea.h"
-#include "window/StatusPanel.h"
 
 namespace quintarn {
 
@@ -88,9 +87,7 @@ frmCapTest::frmCapTest(WindowServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      services_(std::move(services)),
-      ezVidCap1_(services_.ezVidCap1),
-      skin_(picture(art::Picture::Skin))
+      services_(std::move(services)), ezVidCap1_(services_.ezVidCap1), skin_(picture(art::Picture::Skin))
 {
     setObjectName(QStringLiteral("frmCapTest"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
@@ -149,8 +146,9 @@ void frmCapTest::createFaceControls()
                                   QStringLiteral("Increase time interval"), this);
     cmdFormatDlg_ = new PictureButton(QStringLiteral("cmdFormatDlg"), picture(art::Picture::VideoFormatFace),
                                       QStringLiteral("Video Format"), this);
-    cmdSourceDlg_ = new PictureButton(QStringLiteral("cmdSourceDlg"), picture(art::Picture::CameraSettingsFace),
-                                      QStringLiteral("Camera Settings"), this);
+    cmdSourceDlg_ =
+        new PictureButton(QStringLiteral("cmdSourceDlg"), picture(art::Picture::CameraSettingsFace),
+                          QStringLiteral("Camera Settings"), this);
     cmdSaveDIB_->setGeometry(47, 115, 47, 48);
     Command1_->setGeometry(7, 172, 63, 63);
     Command2_->setGeometry(77, 172, 63, 63);
@@ -158,18 +156,18 @@ void frmCapTest::createFaceControls()
     Command3_->setGeometry(93, 354, 36, 36);
     cmdFormatDlg_->setGeometry(9, 429, 126, 48);
     cmdSourceDlg_->setGeometry(9, 489, 126, 48);
-    for (PictureButton* button : {cmdSaveDIB_, Command1_, Command2_, Command4_, Command3_, cmdFormatDlg_,
-                                  cmdSourceDlg_}) {
+    for (PictureButton* button :
+         {cmdSaveDIB_, Command1_, Command2_, Command4_, Command3_, cmdFormatDlg_, cmdSourceDlg_}) {
         button->hide();
     }
 
     Label2_ = makeFaceLabel(QStringLiteral("Label2"), QRect(52, 258, 90, 20), QString(), Qt::AlignLeft, this);
-    Label1_ = makeFaceLabel(QStringLiteral("Label1"), QRect(75, 288, 30, 16), QStringLiteral("1"), Qt::AlignRight,
-                            this);
+    Label1_ = makeFaceLabel(QStringLiteral("Label1"), QRect(75, 288, 30, 16), QStringLiteral("1"),
+                            Qt::AlignRight, this);
     Label7_ = makeFaceLabel(QStringLiteral("Label7"), QRect(105, 288, 35, 16), QStringLiteral("/250"),
                             Qt::AlignLeft, this);
-    Label4_ = makeFaceLabel(QStringLiteral("Label4"), QRect(61, 322, 25, 16), QStringLiteral("5"), Qt::AlignRight,
-                            this);
+    Label4_ = makeFaceLabel(QStringLiteral("Label4"), QRect(61, 322, 25, 16), QStringLiteral("5"),
+                            Qt::AlignRight, this);
     Label5_ = makeFaceLabel(QStringLiteral("Label5"), QRect(86, 322, 35, 16), QStringLiteral(" Secs"),
                             Qt::AlignLeft, this);
 
@@ -185,30 +183,30 @@ void frmCapTest::createControlsBelowClientArea()
 {
     // Below the client area (top 601 or more): never seen, whatever their visibility. Made in
     // their keyboard order.
-    cmdCapture_ = makeCommandButton(QStringLiteral("cmdCapture"), QRect(167, 620, 82, 78),
-                                    QStringLiteral("Capture Video -  To Stop capture click anywhere in view window"),
-                                    false, this);
+    cmdCapture_ = makeCommandButton(
+        QStringLiteral("cmdCapture"), QRect(167, 620, 82, 78),
+        QStringLiteral("Capture Video -  To Stop capture click anywhere in view window"), false, this);
     cmdDisplayDlg_ = makeCommandButton(QStringLiteral("cmdDisplayDlg"), QRect(337, 668, 100, 30),
                                        QStringLiteral("Display Options"), true, this);
     cmdCompDlg_ = makeCommandButton(QStringLiteral("cmdCompDlg"), QRect(253, 632, 100, 30),
                                     QStringLiteral("Video Compressor"), false, this);
-    cmdAudioDlg_ = makeCommandButton(QStringLiteral("cmdAudioDlg"), QRect(250, 669, 82, 31), QStringLiteral("Audio"),
-                                     false, this);
-    chkAudio_ = makeCheckBox(QStringLiteral("chkAudio"), QRect(428, 649, 88, 16), QStringLiteral("Capture Audio"),
-                             false, false, this);
-    chkAutoSize_ = makeCheckBox(QStringLiteral("chkAutoSize"), QRect(413, 622, 109, 16), QStringLiteral("AutoSize"),
-                                true, true, this);
-    chkCenter_ = makeCheckBox(QStringLiteral("chkCenter"), QRect(450, 685, 109, 16), QStringLiteral("AutoCenter"),
-                              true, true, this);
+    cmdAudioDlg_ = makeCommandButton(QStringLiteral("cmdAudioDlg"), QRect(250, 669, 82, 31),
+                                     QStringLiteral("Audio"), false, this);
+    chkAudio_ = makeCheckBox(QStringLiteral("chkAudio"), QRect(428, 649, 88, 16),
+                             QStringLiteral("Capture Audio"), false, false, this);
+    chkAutoSize_ = makeCheckBox(QStringLiteral("chkAutoSize"), QRect(413, 622, 109, 16),
+                                QStringLiteral("AutoSize"), true, true, this);
+    chkCenter_ = makeCheckBox(QStringLiteral("chkCenter"), QRect(450, 685, 109, 16),
+                              QStringLiteral("AutoCenter"), true, true, this);
     chkStretch_ = makeCheckBox(QStringLiteral("chkStretch"), QRect(12, 639, 109, 16),
                                QStringLiteral("StretchPreview"), false, true, this);
-    cmdHeight_ = makeCommandButton(QStringLiteral("cmdHeight"), QRect(10, 679, 63, 20), QStringLiteral("Set Height"),
-                                   true, this);
+    cmdHeight_ = makeCommandButton(QStringLiteral("cmdHeight"), QRect(10, 679, 63, 20),
+                                   QStringLiteral("Set Height"), true, this);
     txtHeight_ = new QLineEdit(QStringLiteral("120"), this);
     txtHeight_->setObjectName(QStringLiteral("txtHeight"));
     txtHeight_->setGeometry(73, 680, 41, 19);
-    cmdWidth_ = makeCommandButton(QStringLiteral("cmdWidth"), QRect(11, 658, 63, 20), QStringLiteral("Set Width"),
-                                  true, this);
+    cmdWidth_ = makeCommandButton(QStringLiteral("cmdWidth"), QRect(11, 658, 63, 20),
+                                  QStringLiteral("Set Width"), true, this);
     txtWidth_ = new QLineEdit(QStringLiteral("160"), this);
     txtWidth_->setObjectName(QStringLiteral("txtWidth"));
     txtWidth_->setGeometry(74, 659, 41, 19);
@@ -216,14 +214,15 @@ void frmCapTest::createControlsBelowClientArea()
     cbDriver_->setObjectName(QStringLiteral("cbDriver"));
     cbDriver_->setGeometry(8, 613, 142, 21);
     cbDriver_->setEditable(false);
-    cmdSaveAs_ = makeCommandButton(QStringLiteral("cmdSaveAs"), QRect(539, 601, 82, 20), QStringLiteral("Save AVI"),
-                                   false, this);
-    chkUserConfirm_ = makeCheckBox(QStringLiteral("chkUserConfirm"), QRect(542, 664, 256, 16),
-                                   QStringLiteral("Show VFW defined user dialog to confirm capture"), false, false, this);
+    cmdSaveAs_ = makeCommandButton(QStringLiteral("cmdSaveAs"), QRect(539, 601, 82, 20),
+                                   QStringLiteral("Save AVI"), false, this);
+    chkUserConfirm_ =
+        makeCheckBox(QStringLiteral("chkUserConfirm"), QRect(542, 664, 256, 16),
+                     QStringLiteral("Show VFW defined user dialog to confirm capture"), false, false, this);
     chkPreRoll_ = makeCheckBox(QStringLiteral("chkPreRoll"), QRect(541, 644, 204, 16),
                                QStringLiteral("Use Precise Capture Controls (Preroll)"), false, false, this);
-    chkPreview_ = makeCheckBox(QStringLiteral("chkPreview"), QRect(286, 609, 91, 16), QStringLiteral("Preview video"),
-                               false, false, this);
+    chkPreview_ = makeCheckBox(QStringLiteral("chkPreview"), QRect(286, 609, 91, 16),
+                               QStringLiteral("Preview video"), false, false, this);
     chkFrameCallback_ = makeCheckBox(QStringLiteral("chkFrameCallback"), QRect(540, 624, 128, 16),
                                      QStringLiteral("Enable FrameCallback"), false, false, this);
 
@@ -237,10 +236,10 @@ void frmCapTest::createControlsBelowClientArea()
 
 void frmCapTest::setTabOrderOfDeviceControls()
 {
-    const QWidget* const order[] = {cmdCapture_,  cmdDisplayDlg_, cmdCompDlg_, cmdAudioDlg_,   chkAudio_,
-                                    chkAutoSize_, chkCenter_,     chkStretch_, cmdHeight_,     txtHeight_,
-                                    cmdWidth_,    txtWidth_,      cbDriver_,   cmdSaveAs_,     chkUserConfirm_,
-                                    chkPreRoll_,  chkPreview_,    chkFrameCallback_};
+    const QWidget* const order[] = {
+        cmdCapture_, cmdDisplayDlg_, cmdCompDlg_,     cmdAudioDlg_, chkAudio_,   chkAutoSize_,
+        chkCenter_,  chkStretch_,    cmdHeight_,      txtHeight_,   cmdWidth_,   txtWidth_,
+        cbDriver_,   cmdSaveAs_,     chkUserConfirm_, chkPreRoll_,  chkPreview_, chkFrameCallback_};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
     }
@@ -254,7 +253,8 @@ void frmCapTest::connectHandlers()
     connect(Command3_, &QAbstractButton::clicked, this, [engine] { engine->Command3_Click(); });
     connect(Command4_, &QAbstractButton::clicked, this, [engine] { engine->Command4_Click(); });
     SaveCommands* saveCommands = &services_.saveCommands;
-    connect(cmdSaveDIB_, &QAbstractButton::clicked, this, [saveCommands] { saveCommands->cmdSaveDIB_Click(); });
+    connect(cmdSaveDIB_, &QAbstractButton::clicked, this,
+            [saveCommands] { saveCommands->cmdSaveDIB_Click(); });
     connect(cmdSaveAs_, &QAbstractButton::clicked, this, [saveCommands] { saveCommands->cmdSaveAs_Click(); });
 
     // A choice of the user's only (mouse or keyboard): the start-up's own selection is not one.
@@ -314,7 +314,8 @@ void frmCapTest::centreOnScreen()
     }
     const QRect available = screen->availableGeometry();
     const QSize outer = frameGeometry().size();
-    move(available.topLeft() + QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2));
+    move(available.topLeft() +
+         QPoint((available.width() - outer.width()) / 2, (available.height() - outer.height()) / 2));
 }
 
 void frmCapTest::UpdateDeviceButtons()
@@ -400,7 +401,8 @@ void frmCapTest::Form_Resize()
 void frmCapTest::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    Form_MouseMove(event->buttons(), event->modifiers(), static_cast<float>(at.x()), static_cast<float>(at.y()));
+    Form_MouseMove(event->buttons(), event->modifiers(), static_cast<float>(at.x()),
+                   static_cast<float>(at.y()));
 }
 
 void frmCapTest::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y)
@@ -425,13 +427,15 @@ void frmCapTest::closeEvent(QCloseEvent* event)
 
 void frmCapTest::Label3_Click()
 {
-    services_.messages.show({creditsText().toStdString(), kApplicationTitle, MessageIcon::None, MessageButtons::Ok});
+    services_.messages.show(
+        {creditsText().toStdString(), kApplicationTitle, MessageIcon::None, MessageButtons::Ok});
 }
 
 QString frmCapTest::creditsText()
 {
-    return QStringLiteral("Quintarn (250 Edition): program code by the Quintarn developers, design by the "
-                          "Quintarn design team, capture control built on GStreamer by the GStreamer community.");
+    return QStringLiteral(
+        "Quintarn (250 Edition): program code by the Quintarn developers, design by the "
+        "Quintarn design team, capture control built on GStreamer by the GStreamer community.");
 }
 
 // --- Device connection ------------------------------------------------------------------------
@@ -454,7 +458,8 @@ void frmCapTest::cbDriver_Click()
 
 // --- Capture settings -------------------------------------------------------------------------
 
-void frmCapTest::writeSetting(QCheckBox* box, void (CaptureControl::*setter)(bool), bool (CaptureControl::*getter)())
+void frmCapTest::writeSetting(QCheckBox* box, void (CaptureControl::*setter)(bool),
+                              bool (CaptureControl::*getter)())
 {
     try {
         (ezVidCap1_.*setter)(box->isChecked());
@@ -487,7 +492,8 @@ void frmCapTest::chkAudio_Click()
 
 void frmCapTest::chkPreRoll_Click()
 {
-    writeSetting(chkPreRoll_, &CaptureControl::setPreciseCaptureControl, &CaptureControl::PreciseCaptureControl);
+    writeSetting(chkPreRoll_, &CaptureControl::setPreciseCaptureControl,
+                 &CaptureControl::PreciseCaptureControl);
 }
 
 void frmCapTest::chkUserConfirm_Click()
@@ -502,10 +508,12 @@ void frmCapTest::chkPreview_Click()
 
 void frmCapTest::chkFrameCallback_Click()
 {
-    writeSetting(chkFrameCallback_, &CaptureControl::setFrameEventsEnabled, &CaptureControl::FrameEventsEnabled);
+    writeSetting(chkFrameCallback_, &CaptureControl::setFrameEventsEnabled,
+                 &CaptureControl::FrameEventsEnabled);
 }
 
-void frmCapTest::applyPreviewSize(QLineEdit* box, void (CaptureControl::*setter)(int), int (CaptureControl::*getter)())
+void frmCapTest::applyPreviewSize(QLineEdit* box, void (CaptureControl::*setter)(int),
+                                  int (CaptureControl::*getter)())
 {
     bool isNumber = false;
     const float asked = QLocale().toFloat(box->text(), &isNumber);
@@ -613,8 +621,8 @@ void frmCapTest::OnWaveStream(const BufferHeader&) {}
 
 void frmCapTest::OnCaptureControl()
 {
-    const MessageAnswer answer =
-        services_.messages.show({kPreRollQuestion, kApplicationTitle, MessageIcon::None, MessageButtons::OkCancel});
+    const MessageAnswer answer = services_.messages.show(
+        {kPreRollQuestion, kApplicationTitle, MessageIcon::None, MessageButtons::OkCancel});
     runReportingFailure([&] {
         if (answer == MessageAnswer::Ok) {
             ezVidCap1_.ProceedCapture();

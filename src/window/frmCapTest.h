@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QPixmap>
-#include <QWidget>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "capture/CaptureEvents.h"
 #include "engine/TimeLapseEngine.h"
 #include "window/HoverButtons.h"
 #include "window/LabelTextCell.h"
 #include "window/WindowServices.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -125,7 +124,8 @@ private:
     void writeSetting(QCheckBox* box, void (CaptureControl::*setter)(bool), bool (CaptureControl::*getter)());
     // Set Width / Set Height: the box's number (by the user's locale) becomes the control's size;
     // then the box shows the size the control really took.
-    void applyPreviewSize(QLineEdit* box, void (CaptureControl::*setter)(int), int (CaptureControl::*getter)());
+    void applyPreviewSize(QLineEdit* box, void (CaptureControl::*setter)(int),
+                          int (CaptureControl::*getter)());
     // Runs a call into the control; a failure shows its description in an information box
     // instead of ending the program.
     void runReportingFailure(const std::function<void()>& call);

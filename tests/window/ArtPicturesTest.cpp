@@ -1,14 +1,13 @@
 // The pictures built into the program: uncompressed 24-bit bitmaps of exactly their controls' sizes.
 
+#include "ArtPictures.h"
+
+#include "WindowTestRig.h"
+
 #include <QFile>
 #include <QImage>
-
 #include <cstdint>
-
 #include <gtest/gtest.h>
-
-#include "ArtPictures.h"
-#include "WindowTestRig.h"
 
 namespace quintarn::testing {
 namespace {
@@ -30,11 +29,15 @@ TEST(ArtPictures, AreBuiltInTwentyFourBitBitmapsOfTheirControlsSizes)
         int width;
         int height;
     };
-    const Expected pictures[] = {{art::Picture::Skin, 800, 600},          {art::Picture::SaveImageFace, 47, 48},
-                                 {art::Picture::StartFace, 63, 63},      {art::Picture::StopFace, 63, 63},
-                                 {art::Picture::IncreaseFace, 36, 36},   {art::Picture::DecreaseFace, 36, 36},
+    const Expected pictures[] = {{art::Picture::Skin, 800, 600},
+                                 {art::Picture::SaveImageFace, 47, 48},
+                                 {art::Picture::StartFace, 63, 63},
+                                 {art::Picture::StopFace, 63, 63},
+                                 {art::Picture::IncreaseFace, 36, 36},
+                                 {art::Picture::DecreaseFace, 36, 36},
                                  {art::Picture::VideoFormatFace, 126, 48},
-                                 {art::Picture::CameraSettingsFace, 126, 48}, {art::Picture::Icon, 32, 32}};
+                                 {art::Picture::CameraSettingsFace, 126, 48},
+                                 {art::Picture::Icon, 32, 32}};
     for (const Expected& expected : pictures) {
         const QString path = art::resourcePath(expected.picture);
         ASSERT_TRUE(path.startsWith(":/")) << "built into the program, not read from disk";
@@ -43,8 +46,10 @@ TEST(ArtPictures, AreBuiltInTwentyFourBitBitmapsOfTheirControlsSizes)
         const QByteArray bytes = file.readAll();
         ASSERT_GE(bytes.size(), 54) << path.toStdString();
         EXPECT_EQ(bytes.left(2), "BM");
-        EXPECT_EQ(littleEndian(bytes, 18, 4), static_cast<std::uint32_t>(expected.width)) << path.toStdString();
-        EXPECT_EQ(littleEndian(bytes, 22, 4), static_cast<std::uint32_t>(expected.height)) << path.toStdString();
+        EXPECT_EQ(littleEndian(bytes, 18, 4), static_cast<std::uint32_t>(expected.width))
+            << path.toStdString();
+        EXPECT_EQ(littleEndian(bytes, 22, 4), static_cast<std::uint32_t>(expected.height))
+            << path.toStdString();
         EXPECT_EQ(littleEndian(bytes, 28, 2), 24u) << path.toStdString();
         EXPECT_EQ(littleEndian(bytes, 30, 4), 0u) << "uncompressed";
         const QImage image = art::loadPicture(expected.picture);

@@ -1,6 +1,8 @@
 // The window's device handlers: driver switch, settings boxes, size boxes, dialogs, capture and
 // the control's events.
 
+#include "WindowTestRig.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -9,10 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
-
-#include "WindowTestRig.h"
 
 namespace quintarn::testing {
 namespace {
@@ -75,11 +74,14 @@ struct SettingBox {
     const char* setter;
 };
 
-const SettingBox kSettingBoxes[] = {
-    {"chkAutoSize", "setAutoSize"},       {"chkCenter", "setAutoCenter"},
-    {"chkStretch", "setStretchPreview"},  {"chkAudio", "setCaptureAudio"},
-    {"chkPreRoll", "setPreciseCaptureControl"}, {"chkUserConfirm", "setConfirmCapture"},
-    {"chkPreview", "setPreviewEnabled"},  {"chkFrameCallback", "setFrameEventsEnabled"}};
+const SettingBox kSettingBoxes[] = {{"chkAutoSize", "setAutoSize"},
+                                    {"chkCenter", "setAutoCenter"},
+                                    {"chkStretch", "setStretchPreview"},
+                                    {"chkAudio", "setCaptureAudio"},
+                                    {"chkPreRoll", "setPreciseCaptureControl"},
+                                    {"chkUserConfirm", "setConfirmCapture"},
+                                    {"chkPreview", "setPreviewEnabled"},
+                                    {"chkFrameCallback", "setFrameEventsEnabled"}};
 
 TEST(SettingsBoxes, EachClickWritesTheTickedStateIntoItsSetting)
 {
@@ -91,7 +93,8 @@ TEST(SettingsBoxes, EachClickWritesTheTickedStateIntoItsSetting)
             rig.control.clearCalls();
             box->click();
             rig.processEvents();
-            const std::string expected = std::string(setting.setter) + (box->isChecked() ? " true" : " false");
+            const std::string expected =
+                std::string(setting.setter) + (box->isChecked() ? " true" : " false");
             EXPECT_EQ(rig.control.callsOf(setting.setter), std::vector<std::string>{expected}) << setting.box;
         }
     }
@@ -162,9 +165,10 @@ struct DialogButton {
 
 TEST(DialogButtons, EachCallsItsOperationAndAFailureIsShownNotFatal)
 {
-    const DialogButton buttons[] = {{"cmdSourceDlg", "ShowSourceDialog"},   {"cmdFormatDlg", "ShowFormatDialog"},
-                                    {"cmdDisplayDlg", "ShowDisplayDialog"}, {"cmdCompDlg", "ShowCompressionDialog"},
-                                    {"cmdAudioDlg", "ShowAudioDialog"},     {"cmdCapture", "StartCapture"}};
+    const DialogButton buttons[] = {
+        {"cmdSourceDlg", "ShowSourceDialog"},   {"cmdFormatDlg", "ShowFormatDialog"},
+        {"cmdDisplayDlg", "ShowDisplayDialog"}, {"cmdCompDlg", "ShowCompressionDialog"},
+        {"cmdAudioDlg", "ShowAudioDialog"},     {"cmdCapture", "StartCapture"}};
     for (const DialogButton& entry : buttons) {
         WindowTestRig rig;
         rig.control.setCapabilities(FakeCapabilities{true, true, true, true});
@@ -193,8 +197,9 @@ TEST(CaptureEvents, PreRollBoxProceedsOnOkAndAbortsOtherwise)
         rig.control.emitCaptureControl();
         ASSERT_EQ(rig.messages.requests().size(), 1u);
         const MessageBoxRequest& box = rig.messages.requests()[0];
-        EXPECT_EQ(box.text,
-                  "Using precise capture controls.\r\nPreRoll complete - Click OK to start capture immediately.");
+        EXPECT_EQ(
+            box.text,
+            "Using precise capture controls.\r\nPreRoll complete - Click OK to start capture immediately.");
         EXPECT_EQ(box.icon, MessageIcon::None);
         EXPECT_EQ(box.buttons, MessageButtons::OkCancel);
         EXPECT_EQ(box.title, "Quintarn (250 Edition)");

@@ -1,12 +1,11 @@
 // The picture buttons light up only while the pointer is strictly inside their rectangles.
 
+#include "WindowTestRig.h"
+
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
-
 #include <gtest/gtest.h>
-
-#include "WindowTestRig.h"
 
 namespace quintarn::testing {
 namespace {
@@ -22,27 +21,60 @@ struct PointerCase {
 // Each row starts with every button dark (the pointer comes from the title band).
 const PointerCase kPointerTable[] = {
     // cmdSaveDIB 47, 115, 47 x 48: shown for x 48..93, y 116..162
-    {{47, 140}, ""}, {{48, 140}, "cmdSaveDIB"}, {{93, 140}, "cmdSaveDIB"}, {{94, 140}, ""},
-    {{70, 115}, ""}, {{70, 116}, "cmdSaveDIB"}, {{70, 162}, "cmdSaveDIB"}, {{70, 163}, ""},
+    {{47, 140}, ""},
+    {{48, 140}, "cmdSaveDIB"},
+    {{93, 140}, "cmdSaveDIB"},
+    {{94, 140}, ""},
+    {{70, 115}, ""},
+    {{70, 116}, "cmdSaveDIB"},
+    {{70, 162}, "cmdSaveDIB"},
+    {{70, 163}, ""},
     // Command1 7, 172, 63 x 63: x 8..69, y 173..234
-    {{7, 200}, ""}, {{8, 200}, "Command1"}, {{69, 234}, "Command1"}, {{70, 200}, ""},
-    {{40, 172}, ""}, {{40, 173}, "Command1"}, {{40, 235}, ""}, {{7, 172}, ""}, {{8, 173}, "Command1"},
+    {{7, 200}, ""},
+    {{8, 200}, "Command1"},
+    {{69, 234}, "Command1"},
+    {{70, 200}, ""},
+    {{40, 172}, ""},
+    {{40, 173}, "Command1"},
+    {{40, 235}, ""},
+    {{7, 172}, ""},
+    {{8, 173}, "Command1"},
     // between Command1 and Command2, x 70..77: both dark
-    {{73, 200}, ""}, {{77, 200}, ""},
+    {{73, 200}, ""},
+    {{77, 200}, ""},
     // Command2 77, 172, 63 x 63: x 78..139, y 173..234
-    {{78, 200}, "Command2"}, {{139, 234}, "Command2"}, {{140, 200}, ""}, {{100, 235}, ""},
+    {{78, 200}, "Command2"},
+    {{139, 234}, "Command2"},
+    {{140, 200}, ""},
+    {{100, 235}, ""},
     // Command3 93, 354, 36 x 36: x 94..128, y 355..389
-    {{93, 354}, ""}, {{94, 355}, "Command3"}, {{128, 389}, "Command3"}, {{129, 370}, ""}, {{110, 390}, ""},
+    {{93, 354}, ""},
+    {{94, 355}, "Command3"},
+    {{128, 389}, "Command3"},
+    {{129, 370}, ""},
+    {{110, 390}, ""},
     // Command4 18, 354, 36 x 36: x 19..53, y 355..389
-    {{18, 370}, ""}, {{19, 355}, "Command4"}, {{53, 389}, "Command4"}, {{54, 370}, ""}, {{36, 354}, ""},
+    {{18, 370}, ""},
+    {{19, 355}, "Command4"},
+    {{53, 389}, "Command4"},
+    {{54, 370}, ""},
+    {{36, 354}, ""},
     // cmdFormatDlg 9, 429, 126 x 48: x 10..134, y 430..476
-    {{9, 450}, ""}, {{10, 430}, "cmdFormatDlg"}, {{134, 476}, "cmdFormatDlg"}, {{135, 450}, ""},
+    {{9, 450}, ""},
+    {{10, 430}, "cmdFormatDlg"},
+    {{134, 476}, "cmdFormatDlg"},
+    {{135, 450}, ""},
     {{70, 477}, ""},
     // cmdSourceDlg 9, 489, 126 x 48: x 10..134, y 490..536
-    {{70, 489}, ""}, {{10, 490}, "cmdSourceDlg"}, {{134, 536}, "cmdSourceDlg"}, {{70, 537}, ""},
+    {{70, 489}, ""},
+    {{10, 490}, "cmdSourceDlg"},
+    {{134, 536}, "cmdSourceDlg"},
+    {{70, 537}, ""},
     {{135, 500}, ""},
     // elsewhere on the face: a caption, the about caption, the dark field
-    {{30, 270}, ""}, {{75, 560}, ""}, {{400, 300}, ""},
+    {{30, 270}, ""},
+    {{75, 560}, ""},
+    {{400, 300}, ""},
 };
 
 std::string describe(QPoint at)
@@ -84,13 +116,14 @@ TEST(HoverButtons, ButtonsAndModifiersHeldChangeNothing)
     WindowTestRig rig;
     frmCapTest& window = rig.open();
     const std::pair<Qt::MouseButtons, Qt::KeyboardModifiers> held[] = {
-        {Qt::LeftButton, Qt::NoModifier}, {Qt::RightButton, Qt::ShiftModifier},
+        {Qt::LeftButton, Qt::NoModifier},
+        {Qt::RightButton, Qt::ShiftModifier},
         {Qt::NoButton, Qt::ControlModifier | Qt::AltModifier}};
     for (const auto& [buttons, modifiers] : held) {
         for (const QPoint at : {QPoint(8, 200), QPoint(7, 200), QPoint(94, 355), QPoint(93, 354)}) {
             rig.movePointerTo(kNeutral);
-            QMouseEvent move(QEvent::MouseMove, QPointF(at), window.mapToGlobal(QPointF(at)), Qt::NoButton, buttons,
-                             modifiers);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), window.mapToGlobal(QPointF(at)), Qt::NoButton,
+                             buttons, modifiers);
             QCoreApplication::sendEvent(&window, &move);
             const bool inside = at == QPoint(8, 200) || at == QPoint(94, 355);
             EXPECT_EQ(rig.litButtons().size(), inside ? 1u : 0u) << describe(at);

@@ -2,14 +2,13 @@
 // to its metric clone, or the captions take other widths than the skin was drawn for (and a
 // missing font draws empty boxes without any warning).
 
+#include "WindowTestRig.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-
 #include <gtest/gtest.h>
-
-#include "WindowTestRig.h"
 
 namespace quintarn::testing {
 namespace {

@@ -1,15 +1,14 @@
 // The capture control's area: frames from a streaming thread, drawing by the control's settings,
 // and the area's size following the control.
 
-#include <QImage>
-
-#include <atomic>
-#include <thread>
-
-#include <gtest/gtest.h>
+#include "window/PreviewArea.h"
 
 #include "WindowTestRig.h"
-#include "window/PreviewArea.h"
+
+#include <QImage>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace quintarn::testing {
 namespace {

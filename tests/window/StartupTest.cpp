@@ -1,5 +1,7 @@
 // The window after Form_Load, with no, one and three capture drivers.
 
+#include "WindowTestRig.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,12 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
-
 #include <cstdlib>
-
 #include <gtest/gtest.h>
-
-#include "WindowTestRig.h"
 
 namespace quintarn::testing {
 namespace {
@@ -35,7 +33,8 @@ TEST_P(StartupTest, FaceListBoxesAndTimersAfterStartUp)
     rig.control.setDrivers(c.drivers, c.connected);
     rig.control.setInfoText("Ready: " + std::to_string(c.drivers.size()) + " device(s)");
     bool windowShownUnderBox = false;
-    rig.messages.setWhileOpen([&](const MessageBoxRequest&) { windowShownUnderBox = rig.window().isVisible(); });
+    rig.messages.setWhileOpen(
+        [&](const MessageBoxRequest&) { windowShownUnderBox = rig.window().isVisible(); });
 
     frmCapTest& window = rig.open();
 
@@ -78,8 +77,8 @@ TEST_P(StartupTest, FaceListBoxesAndTimersAfterStartUp)
     EXPECT_EQ(rig.child<QPushButton>("cmdCompDlg")->isEnabled(), anyDriver);
 
     EXPECT_EQ(rig.label("lblStatusCode")->text(), "Status Panel");
-    EXPECT_EQ(rig.label("lblStatusString")->text().toStdString(), "Ready: " + std::to_string(c.drivers.size()) +
-                                                                      " device(s)");
+    EXPECT_EQ(rig.label("lblStatusString")->text().toStdString(),
+              "Ready: " + std::to_string(c.drivers.size()) + " device(s)");
     EXPECT_EQ(rig.child<QLineEdit>("txtWidth")->text(), "640");
     EXPECT_EQ(rig.child<QLineEdit>("txtHeight")->text(), "480");
     EXPECT_TRUE(window.isVisible());
@@ -157,7 +156,8 @@ TEST(StartupSettings, BoxesMirrorTheControlWhateverTheirDesignValue)
         }
         rig.open();
         for (const Box& box : boxes) {
-            EXPECT_EQ(rig.child<QCheckBox>(box.name)->isChecked(), opposite ? !box.designTicked : box.designTicked)
+            EXPECT_EQ(rig.child<QCheckBox>(box.name)->isChecked(),
+                      opposite ? !box.designTicked : box.designTicked)
                 << box.name;
         }
         for (const auto& call : rig.control.calls()) {
@@ -194,24 +194,40 @@ TEST(MainWindow, IsTheFixedSkinnedWindowWithEveryControlInPlace)
         QRect geometry;
         bool shown;
     };
-    const Place places[] = {
-        {"cmdSaveDIB", {47, 115, 47, 48}, false},      {"Command1", {7, 172, 63, 63}, false},
-        {"Command2", {77, 172, 63, 63}, false},        {"Command4", {18, 354, 36, 36}, false},
-        {"Command3", {93, 354, 36, 36}, false},        {"cmdFormatDlg", {9, 429, 126, 48}, false},
-        {"cmdSourceDlg", {9, 489, 126, 48}, false},    {"Label2", {52, 258, 90, 20}, true},
-        {"Label1", {75, 288, 30, 16}, true},           {"Label7", {105, 288, 35, 16}, true},
-        {"Label4", {61, 322, 25, 16}, true},           {"Label5", {86, 322, 35, 16}, true},
-        {"Label3", {6, 573, 138, 20}, true},           {"cmdSaveAs", {539, 601, 82, 20}, false},
-        {"chkPreview", {286, 609, 91, 16}, false},     {"cbDriver", {8, 613, 142, 21}, true},
-        {"cmdCapture", {167, 620, 82, 78}, false},     {"chkAutoSize", {413, 622, 109, 16}, true},
-        {"chkFrameCallback", {540, 624, 128, 16}, false}, {"cmdCompDlg", {253, 632, 100, 30}, false},
-        {"chkStretch", {12, 639, 109, 16}, true},      {"chkPreRoll", {541, 644, 204, 16}, false},
-        {"chkAudio", {428, 649, 88, 16}, false},       {"cmdWidth", {11, 658, 63, 20}, true},
-        {"txtWidth", {74, 659, 41, 19}, true},         {"chkUserConfirm", {542, 664, 256, 16}, false},
-        {"Label6", {137, 664, 13, 20}, false},         {"cmdDisplayDlg", {337, 668, 100, 30}, true},
-        {"cmdAudioDlg", {250, 669, 82, 31}, false},    {"cmdHeight", {10, 679, 63, 20}, true},
-        {"txtHeight", {73, 680, 41, 19}, true},        {"chkCenter", {450, 685, 109, 16}, true},
-        {"ezVidCap1", {149, 110, 640, 480}, true},     {"picStatus", {0, 600, 800, 0}, false}};
+    const Place places[] = {{"cmdSaveDIB", {47, 115, 47, 48}, false},
+                            {"Command1", {7, 172, 63, 63}, false},
+                            {"Command2", {77, 172, 63, 63}, false},
+                            {"Command4", {18, 354, 36, 36}, false},
+                            {"Command3", {93, 354, 36, 36}, false},
+                            {"cmdFormatDlg", {9, 429, 126, 48}, false},
+                            {"cmdSourceDlg", {9, 489, 126, 48}, false},
+                            {"Label2", {52, 258, 90, 20}, true},
+                            {"Label1", {75, 288, 30, 16}, true},
+                            {"Label7", {105, 288, 35, 16}, true},
+                            {"Label4", {61, 322, 25, 16}, true},
+                            {"Label5", {86, 322, 35, 16}, true},
+                            {"Label3", {6, 573, 138, 20}, true},
+                            {"cmdSaveAs", {539, 601, 82, 20}, false},
+                            {"chkPreview", {286, 609, 91, 16}, false},
+                            {"cbDriver", {8, 613, 142, 21}, true},
+                            {"cmdCapture", {167, 620, 82, 78}, false},
+                            {"chkAutoSize", {413, 622, 109, 16}, true},
+                            {"chkFrameCallback", {540, 624, 128, 16}, false},
+                            {"cmdCompDlg", {253, 632, 100, 30}, false},
+                            {"chkStretch", {12, 639, 109, 16}, true},
+                            {"chkPreRoll", {541, 644, 204, 16}, false},
+                            {"chkAudio", {428, 649, 88, 16}, false},
+                            {"cmdWidth", {11, 658, 63, 20}, true},
+                            {"txtWidth", {74, 659, 41, 19}, true},
+                            {"chkUserConfirm", {542, 664, 256, 16}, false},
+                            {"Label6", {137, 664, 13, 20}, false},
+                            {"cmdDisplayDlg", {337, 668, 100, 30}, true},
+                            {"cmdAudioDlg", {250, 669, 82, 31}, false},
+                            {"cmdHeight", {10, 679, 63, 20}, true},
+                            {"txtHeight", {73, 680, 41, 19}, true},
+                            {"chkCenter", {450, 685, 109, 16}, true},
+                            {"ezVidCap1", {149, 110, 640, 480}, true},
+                            {"picStatus", {0, 600, 800, 0}, false}};
     for (const Place& place : places) {
         const auto* control = rig.child<QWidget>(place.name);
         ASSERT_NE(control, nullptr) << place.name;
@@ -219,9 +235,11 @@ TEST(MainWindow, IsTheFixedSkinnedWindowWithEveryControlInPlace)
         EXPECT_EQ(!control->isHidden(), place.shown) << place.name;
     }
 
-    const std::pair<const char*, Qt::Alignment> alignments[] = {
-        {"Label2", Qt::AlignLeft}, {"Label1", Qt::AlignRight}, {"Label7", Qt::AlignLeft},
-        {"Label4", Qt::AlignRight}, {"Label5", Qt::AlignLeft}};
+    const std::pair<const char*, Qt::Alignment> alignments[] = {{"Label2", Qt::AlignLeft},
+                                                                {"Label1", Qt::AlignRight},
+                                                                {"Label7", Qt::AlignLeft},
+                                                                {"Label4", Qt::AlignRight},
+                                                                {"Label5", Qt::AlignLeft}};
     for (const auto& [name, alignment] : alignments) {
         EXPECT_EQ(rig.label(name)->alignment() & Qt::AlignHorizontal_Mask, alignment) << name;
         EXPECT_FALSE(rig.label(name)->autoFillBackground()) << name << " must be transparent";
@@ -239,9 +257,9 @@ TEST(MainWindow, KeyboardFocusGoesThroughTheDeviceControlsInTheirTabOrder)
     rig.control.setCapabilities(FakeCapabilities{true, true, true, true});
     frmCapTest& window = rig.open();
     // The hidden ones are passed over.
-    const std::vector<std::string> expected = {"cmdDisplayDlg", "chkAutoSize", "chkCenter", "chkStretch",
-                                               "cmdHeight",     "txtHeight",   "cmdWidth",  "txtWidth",
-                                               "cbDriver"};
+    const std::vector<std::string> expected = {"cmdDisplayDlg", "chkAutoSize", "chkCenter",
+                                               "chkStretch",    "cmdHeight",   "txtHeight",
+                                               "cmdWidth",      "txtWidth",    "cbDriver"};
     std::vector<std::string> chain;
     QWidget* widget = &window;
     for (int step = 0; step < 200; ++step) {

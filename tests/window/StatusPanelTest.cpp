@@ -1,11 +1,11 @@
 // The hidden status panel: what the control's status and error reports write, and its layout.
 
-#include <QLabel>
-
-#include <gtest/gtest.h>
+#include "window/StatusPanel.h"
 
 #include "WindowTestRig.h"
-#include "window/StatusPanel.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
 
 namespace quintarn::testing {
 namespace {
@@ -38,12 +38,12 @@ TEST_P(StatusReportTest, WritesTheLabelsOfItsKind)
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, StatusReportTest,
-    ::testing::Values(ReportCase{"StatusZeroKeepsTheText", false, 0, "ignored", "StatusCode: 0", "Webcam ready"},
-                      ReportCase{"NegativeStatus", false, -5, "Frame dropped", "StatusCode: -5", "Frame dropped"},
-                      ReportCase{"PositiveStatus", false, 1234567, "Capturing", "StatusCode: 1234567", "Capturing"},
-                      ReportCase{"ErrorZeroChangesNothing", true, 0, "ignored", "Status Panel", "Webcam ready"},
-                      ReportCase{"ErrorShowsItsTextOnly", true, 3, "Device lost", "Status Panel",
-                                 "Error Device lost"}),
+    ::testing::Values(
+        ReportCase{"StatusZeroKeepsTheText", false, 0, "ignored", "StatusCode: 0", "Webcam ready"},
+        ReportCase{"NegativeStatus", false, -5, "Frame dropped", "StatusCode: -5", "Frame dropped"},
+        ReportCase{"PositiveStatus", false, 1234567, "Capturing", "StatusCode: 1234567", "Capturing"},
+        ReportCase{"ErrorZeroChangesNothing", true, 0, "ignored", "Status Panel", "Webcam ready"},
+        ReportCase{"ErrorShowsItsTextOnly", true, 3, "Device lost", "Status Panel", "Error Device lost"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(StatusPanel, ReportsBeforeStartUpAreOverwrittenByTheStartUpTexts)

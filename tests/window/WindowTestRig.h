@@ -1,22 +1,21 @@
 #pragma once
 
-#include <QLabel>
-#include <QPoint>
-
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "support/FakeCaptureControl.h"
-#include "support/RecordingMessageBox.h"
-#include "support/RecordingShell.h"
-#include "support/TemporaryFolder.h"
 #include "platform/VirtualClock.h"
 #include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
 #include "services/SaveFileDialogPort.h"
+#include "support/FakeCaptureControl.h"
+#include "support/RecordingMessageBox.h"
+#include "support/RecordingShell.h"
+#include "support/TemporaryFolder.h"
 #include "window/PreviewArea.h"
 #include "window/frmCapTest.h"
+
+#include <QLabel>
+#include <QPoint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace quintarn::testing {
 
@@ -52,8 +51,7 @@ public:
     frmCapTest& build();
 
     frmCapTest& window() { return *window_; }
-    template <typename Widget>
-    Widget* child(const char* objectName) const
+    template <typename Widget> Widget* child(const char* objectName) const
     {
         return window_->findChild<Widget*>(QString::fromLatin1(objectName));
     }
@@ -83,7 +81,7 @@ private:
 };
 
 // The seven picture buttons in the order in which the pointer-move handler treats them.
-inline const std::vector<std::string> kHoverButtonNames = {"cmdSaveDIB", "Command1", "Command2", "Command3",
-                                                           "Command4", "cmdFormatDlg", "cmdSourceDlg"};
+inline const std::vector<std::string> kHoverButtonNames = {
+    "cmdSaveDIB", "Command1", "Command2", "Command3", "Command4", "cmdFormatDlg", "cmdSourceDlg"};
 
 }  // namespace quintarn::testing
