@@ -1,0 +1,29 @@
+#include "platform/qt/QtSaveFileDialog.h"
+
+#include <QWidget>
+
+#include "platform/qt/QtSaveFileDialogWindow.h"
+
+namespace quintarn {
+
+bool QtSaveFileDialog::showSaveDialog(SaveFileDialogRecord& record)
+{
+    return show(record, false);
+}
+
+bool QtSaveFileDialog::showSavePreviewDialog(SaveFileDialogRecord& record)
+{
+    return show(record, true);
+}
+
+bool QtSaveFileDialog::show(SaveFileDialogRecord& record, bool withVideoPreview)
+{
+    QWidget* owner = record.hwndOwner != 0 ? QWidget::find(static_cast<WId>(record.hwndOwner)) : nullptr;
+    QtSaveFileDialogWindow window(record, withVideoPreview, owner);
+    if (window.exec() != QDialog::Accepted) {
+        return false;
+    }
+    return window.choice().applyTo(record);
+}
+
+}  // namespace quintarn
