@@ -1,18 +1,17 @@
 #include "platform/PosixShell.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
+#include <memory>
+#include <optional>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <memory>
-#include <optional>
 
 namespace quintarn {
 
@@ -42,8 +41,7 @@ private:
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GErrorFree {
     void operator()(GError* error) const { g_error_free(error); }
@@ -208,7 +206,8 @@ ShellOpenResult openWithDefaultApplication(const std::string& path)
 // without a desktop session there is nobody to show a chooser.
 std::optional<std::string> sessionBusAddress()
 {
-    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && *address != '\0') {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        address != nullptr && *address != '\0') {
         return std::string(address);
     }
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
@@ -258,9 +257,10 @@ bool askPortalToChooseApplication(GDBusConnection* bus, const std::string& path)
     GVariant* arguments = g_variant_new("(sha{sv})", "", handleIndex, &options);
     rawError = nullptr;
     GVariantPtr reply(g_dbus_connection_call_with_unix_fd_list_sync(
-        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal.OpenURI",
-        "OpenFile", arguments, G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, PosixShell::kDesktopCallTimeoutMs,
-        handles.get(), nullptr, nullptr, &rawError));
+        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.freedesktop.portal.OpenURI", "OpenFile", arguments, G_VARIANT_TYPE("(o)"),
+        G_DBUS_CALL_FLAGS_NONE, PosixShell::kDesktopCallTimeoutMs, handles.get(), nullptr, nullptr,
+        &rawError));
     error.reset(rawError);
     return reply != nullptr;
 }
@@ -276,10 +276,10 @@ bool askFileManagerToShowFile(GDBusConnection* bus, const std::string& path)
     const char* uris[] = {uri.get(), nullptr};
     GVariant* arguments = g_variant_new("(^ass)", uris, "");
     rawError = nullptr;
-    GVariantPtr reply(g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                                  "org.freedesktop.FileManager1", "ShowItems", arguments,
-                                                  G_VARIANT_TYPE_UNIT, G_DBUS_CALL_FLAGS_NONE,
-                                                  PosixShell::kDesktopCallTimeoutMs, nullptr, &rawError));
+    GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", arguments, G_VARIANT_TYPE_UNIT, G_DBUS_CALL_FLAGS_NONE,
+        PosixShell::kDesktopCallTimeoutMs, nullptr, &rawError));
     error.reset(rawError);
     return reply != nullptr;
 }

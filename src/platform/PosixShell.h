@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/ShellPort.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/ShellPort.h"
 
 namespace quintarn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/ShellPort.h"
+
+#include <string>
 
 namespace quintarn {
 

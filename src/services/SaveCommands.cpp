@@ -1,11 +1,11 @@
 #include "services/SaveCommands.h"
 
+#include "engine/TimeLapseEngine.h"
+#include "services/SaveFileDialogs.h"
+
 #include <cstdint>
 #include <exception>
 #include <string>
-
-#include "engine/TimeLapseEngine.h"
-#include "services/SaveFileDialogs.h"
 
 namespace quintarn {
 
@@ -47,8 +47,9 @@ void SaveCommands::cmdSaveAs_Click()
     std::int32_t nFilterIdx = 1;
     std::int32_t nFlags = 0;
     SaveFileDialogs dialogs(dialogs_);
-    if (!dialogs.ShowSavePreviewDlg(sFileName, sFileTitle, false, false, bReadOnly, false, sFilter, nFilterIdx,
-                                    programFolder_.string(), "Save AVI File", "avi", ownerWindow_, nFlags)) {
+    if (!dialogs.ShowSavePreviewDlg(sFileName, sFileTitle, false, false, bReadOnly, false, sFilter,
+                                    nFilterIdx, programFolder_.string(), "Save AVI File", "avi", ownerWindow_,
+                                    nFlags)) {
         return;
     }
     // No overwrite question here: the capture control writes the copy beside an existing file and

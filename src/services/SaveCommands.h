@@ -1,11 +1,11 @@
 #pragma once
 
-#include <filesystem>
-
 #include "capture/CaptureControl.h"
 #include "platform/MessageBoxPort.h"
 #include "services/SaveFileDialogPort.h"
 #include "services/SaveFileDialogRecord.h"
+
+#include <filesystem>
 
 namespace quintarn {
 

@@ -25,9 +25,8 @@ SplitPath splitPath(const std::string& path)
 
 bool equalIgnoringAsciiCase(const std::string& a, const std::string& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // The text that lands in the file buffer, before its NUL padding.
@@ -69,7 +68,8 @@ bool SaveFileDialogChoice::applyTo(SaveFileDialogRecord& record) const
     }
     const std::string text = fileBufferText(paths);
     record.lpstrFile.replace(0, text.size(), text);
-    std::fill(record.lpstrFile.begin() + static_cast<std::ptrdiff_t>(text.size()), record.lpstrFile.end(), '\0');
+    std::fill(record.lpstrFile.begin() + static_cast<std::ptrdiff_t>(text.size()), record.lpstrFile.end(),
+              '\0');
 
     const SplitPath first = splitPath(paths.front());
     record.lpstrFileTitle.replace(0, first.name.size(), first.name);
@@ -102,9 +102,10 @@ bool SaveFileDialogChoice::applyTo(SaveFileDialogRecord& record) const
     if (!defaultExtension.empty() && defaultExtension.front() == '.') {
         defaultExtension.erase(0, 1);
     }
-    const bool extensionDiffers =
-        paths.size() == 1 && !defaultExtension.empty() && !equalIgnoringAsciiCase(extension, defaultExtension);
-    record.Flags = extensionDiffers ? (record.Flags | OFN_EXTENSIONDIFFERENT) : (record.Flags & ~OFN_EXTENSIONDIFFERENT);
+    const bool extensionDiffers = paths.size() == 1 && !defaultExtension.empty() &&
+                                  !equalIgnoringAsciiCase(extension, defaultExtension);
+    record.Flags =
+        extensionDiffers ? (record.Flags | OFN_EXTENSIONDIFFERENT) : (record.Flags & ~OFN_EXTENSIONDIFFERENT);
     return true;
 }
 

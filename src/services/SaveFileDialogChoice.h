@@ -1,10 +1,10 @@
 #pragma once
 
+#include "services/SaveFileDialogRecord.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "services/SaveFileDialogRecord.h"
 
 namespace quintarn {
 

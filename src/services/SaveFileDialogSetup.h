@@ -1,9 +1,9 @@
 #pragma once
 
+#include "services/SaveFileDialogRecord.h"
+
 #include <string>
 #include <vector>
-
-#include "services/SaveFileDialogRecord.h"
 
 namespace quintarn {
 

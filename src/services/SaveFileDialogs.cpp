@@ -50,7 +50,8 @@ std::string SaveFileDialogs::GetFilterEntry(const std::string& sList, std::int32
     std::size_t scan = 0;
     while (true) {
         // The list's closing NUL characters: there is no entry here or after.
-        if (scan >= sList.size() || (sList[scan] == '\0' && (scan + 1 == sList.size() || sList[scan + 1] == '\0'))) {
+        if (scan >= sList.size() ||
+            (sList[scan] == '\0' && (scan + 1 == sList.size() || sList[scan + 1] == '\0'))) {
             return {};
         }
         const std::size_t firstNul = sList.find('\0', scan);
@@ -103,7 +104,8 @@ bool SaveFileDialogs::show(DialogKind kind, SaveFileDialogRecord& record)
 {
     // A dialog that cannot be shown counts as cancelled, as the Windows dialog's zero result does.
     try {
-        return kind == DialogKind::Plain ? dialogs_.showSaveDialog(record) : dialogs_.showSavePreviewDialog(record);
+        return kind == DialogKind::Plain ? dialogs_.showSaveDialog(record)
+                                         : dialogs_.showSavePreviewDialog(record);
     } catch (const std::exception&) {
         return false;
     }
@@ -111,8 +113,8 @@ bool SaveFileDialogs::show(DialogKind kind, SaveFileDialogRecord& record)
 
 bool SaveFileDialogs::ShowSaveDlg(std::string& sFileName, std::string& sFileTitle, bool bOverwritePrompt,
                                   std::string& sFilter, std::int32_t& nFilterIdx, const std::string& sInitDir,
-                                  const std::string& sDlgTitle, const std::string& sDefExt, WindowHandle hOwner,
-                                  std::int32_t& nFlags)
+                                  const std::string& sDlgTitle, const std::string& sDefExt,
+                                  WindowHandle hOwner, std::int32_t& nFlags)
 {
     std::uint32_t flags = callerFlags(nFlags) | OFN_HIDEREADONLY;
     if (bOverwritePrompt) {
@@ -133,9 +135,10 @@ bool SaveFileDialogs::ShowSaveDlg(std::string& sFileName, std::string& sFileTitl
 
 bool SaveFileDialogs::ShowSavePreviewDlg(std::string& sFileName, std::string& sFileTitle, bool bFileMustExist,
                                          bool bMultiSelect, bool& bReadOnly, bool bHideReadOnly,
-                                         std::string& sFilter, std::int32_t& nFilterIdx, const std::string& sInitDir,
-                                         const std::string& sDlgTitle, const std::string& sDefExt,
-                                         WindowHandle hOwner, std::int32_t& nFlags)
+                                         std::string& sFilter, std::int32_t& nFilterIdx,
+                                         const std::string& sInitDir, const std::string& sDlgTitle,
+                                         const std::string& sDefExt, WindowHandle hOwner,
+                                         std::int32_t& nFlags)
 {
     std::uint32_t flags = callerFlags(nFlags);
     if (bFileMustExist) {

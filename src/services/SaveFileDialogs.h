@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "services/SaveFileDialogPort.h"
 #include "services/SaveFileDialogRecord.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quintarn {
 
@@ -26,9 +26,10 @@ public:
     // The plain save dialog. Always hides the read-only box; asks before replacing an existing file
     // when bOverwritePrompt is true. A hook or template flag in nFlags is dropped, every other bit
     // reaches the dialog. hOwner kNoOwnerWindow (-1) shows the dialog without an owner.
-    bool ShowSaveDlg(std::string& sFileName, std::string& sFileTitle, bool bOverwritePrompt, std::string& sFilter,
-                     std::int32_t& nFilterIdx, const std::string& sInitDir, const std::string& sDlgTitle,
-                     const std::string& sDefExt, WindowHandle hOwner, std::int32_t& nFlags);
+    bool ShowSaveDlg(std::string& sFileName, std::string& sFileTitle, bool bOverwritePrompt,
+                     std::string& sFilter, std::int32_t& nFilterIdx, const std::string& sInitDir,
+                     const std::string& sDlgTitle, const std::string& sDefExt, WindowHandle hOwner,
+                     std::int32_t& nFlags);
 
     // The save dialog with a still of the selected video file. Adds no flag of its own: the
     // overwrite question and a hidden read-only box come only from the arguments or nFlags.
@@ -36,8 +37,9 @@ public:
     // keeps the value it was called with.
     bool ShowSavePreviewDlg(std::string& sFileName, std::string& sFileTitle, bool bFileMustExist,
                             bool bMultiSelect, bool& bReadOnly, bool bHideReadOnly, std::string& sFilter,
-                            std::int32_t& nFilterIdx, const std::string& sInitDir, const std::string& sDlgTitle,
-                            const std::string& sDefExt, WindowHandle hOwner, std::int32_t& nFlags);
+                            std::int32_t& nFilterIdx, const std::string& sInitDir,
+                            const std::string& sDlgTitle, const std::string& sDefExt, WindowHandle hOwner,
+                            std::int32_t& nFlags);
 
     // Entry nIndex (from 1) of a NUL-separated filter list: its description, a NUL and its pattern.
     // Empty for an empty list and for an index below 1 or past the last entry.

@@ -1,10 +1,9 @@
 #include "services/VideoStillReader.h"
 
-#include <gst/gst.h>
-#include <gst/video/video.h>
-
 #include <algorithm>
 #include <cstring>
+#include <gst/gst.h>
+#include <gst/video/video.h>
 #include <memory>
 
 namespace quintarn {
@@ -59,7 +58,7 @@ bool sampleSize(GstSample* sample, int& width, int& height)
 }  // namespace
 
 std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, int maxWidthPixels,
-                                                        int maxHeightPixels, int timeoutMs)
+                                                       int maxHeightPixels, int timeoutMs)
 {
     if (maxWidthPixels < 1 || maxHeightPixels < 1 || !gst_init_check(nullptr, nullptr, nullptr)) {
         return std::nullopt;
@@ -87,9 +86,9 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
         return std::nullopt;
     }
     const BusPtr bus(gst_element_get_bus(player.get()));
-    const MessagePtr outcome(gst_bus_timed_pop_filtered(
-        bus.get(), static_cast<GstClockTime>(timeoutMs) * GST_MSECOND,
-        static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR)));
+    const MessagePtr outcome(
+        gst_bus_timed_pop_filtered(bus.get(), static_cast<GstClockTime>(timeoutMs) * GST_MSECOND,
+                                   static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR)));
     if (!outcome || GST_MESSAGE_TYPE(outcome.get()) != GST_MESSAGE_ASYNC_DONE) {
         return std::nullopt;
     }
@@ -107,9 +106,9 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
     const int width = std::max(1, static_cast<int>(sourceWidth * scale + 0.5));
     const int height = std::max(1, static_cast<int>(sourceHeight * scale + 0.5));
 
-    const CapsPtr rgbCaps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", "width", G_TYPE_INT,
-                                              width, "height", G_TYPE_INT, height, "pixel-aspect-ratio",
-                                              GST_TYPE_FRACTION, 1, 1, nullptr));
+    const CapsPtr rgbCaps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", "width",
+                                              G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                              "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     GstSample* rawConverted = nullptr;
     g_signal_emit_by_name(player.get(), "convert-sample", rgbCaps.get(), &rawConverted);
     const SamplePtr converted(rawConverted);

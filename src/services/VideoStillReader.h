@@ -24,8 +24,8 @@ public:
     // The first frame of the file, scaled down (never up) to fit in maxWidthPixels x
     // maxHeightPixels with its aspect ratio kept. Nothing for a file that is no video GStreamer can
     // decode, or that takes longer than timeoutMs.
-    static std::optional<VideoStill> firstFrame(const std::string& path, int maxWidthPixels, int maxHeightPixels,
-                                                int timeoutMs = kDefaultTimeoutMs);
+    static std::optional<VideoStill> firstFrame(const std::string& path, int maxWidthPixels,
+                                                int maxHeightPixels, int timeoutMs = kDefaultTimeoutMs);
 };
 
 }  // namespace quintarn

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "platform/qt/QtMessageBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
-
-#include "platform/qt/QtMessageBox.h"
+#include <gtest/gtest.h>
 
 namespace quintarn {
 namespace {
@@ -59,8 +58,10 @@ TEST_F(QtMessageBoxTest, ShowsTextTitleIconAndButtonsAsAsked)
     EXPECT_EQ(seenIcon, QMessageBox::Information);
     EXPECT_EQ(seenButtons, 1);
 
-    const MessageBoxRequest plain{"Go on?", "Quintarn (250 Edition)", MessageIcon::None, MessageButtons::OkCancel};
-    EXPECT_EQ(showAndDo(plain, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }), MessageAnswer::Ok);
+    const MessageBoxRequest plain{"Go on?", "Quintarn (250 Edition)", MessageIcon::None,
+                                  MessageButtons::OkCancel};
+    EXPECT_EQ(showAndDo(plain, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }),
+              MessageAnswer::Ok);
     EXPECT_EQ(seenIcon, QMessageBox::NoIcon);
     EXPECT_EQ(seenButtons, 2);
 }

@@ -1,16 +1,22 @@
 // The Qt save-file dialog on Qt's offscreen platform, driven as a user would: the test types
 // into the real dialog widgets and clicks its buttons.
-#include <gtest/gtest.h>
+#include "platform/qt/QtSaveFileDialog.h"
+
+#include "services/SaveCommands.h"
+#include "services/SaveFileDialogs.h"
+#include "support/FakeCaptureControl.h"
+#include "support/RecordingMessageBox.h"
+#include "support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileSystemModel>
-#include <QListView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -18,13 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <gst/gst.h>
-
-#include "support/FakeCaptureControl.h"
-#include "platform/qt/QtSaveFileDialog.h"
-#include "services/SaveCommands.h"
-#include "services/SaveFileDialogs.h"
-#include "support/RecordingMessageBox.h"
-#include "support/TemporaryFolder.h"
+#include <gtest/gtest.h>
 
 namespace quintarn {
 namespace {
@@ -147,11 +147,12 @@ class QtSaveFileDialogTest : public ::testing::Test {
 protected:
     QtSaveFileDialogTest() { fs::create_directories(folder); }
 
-    SaveFileDialogRecord record(const std::string& filter, std::uint32_t flags, const std::string& defExt = "bmp",
-                                std::int32_t filterIndex = 1, WindowHandle owner = kNoOwnerWindow)
+    SaveFileDialogRecord record(const std::string& filter, std::uint32_t flags,
+                                const std::string& defExt = "bmp", std::int32_t filterIndex = 1,
+                                WindowHandle owner = kNoOwnerWindow)
     {
-        return SaveFileDialogs::buildRecord("", "", filter, filterIndex, folder.string(), "Save Frame As Bitmap File",
-                                            defExt, owner, flags);
+        return SaveFileDialogs::buildRecord("", "", filter, filterIndex, folder.string(),
+                                            "Save Frame As Bitmap File", defExt, owner, flags);
     }
 
     // Looks at the dialog, then lets the next steps act.
@@ -246,7 +247,8 @@ TEST_F(QtSaveFileDialogTest, TypedNamesAreTakenWholeWithQuotesAndLettersBeyondAs
         user.typeAndSave(c.typed);
         ASSERT_TRUE(dialogs.showSaveDialog(saveRecord));
         EXPECT_EQ(fileOf(saveRecord), (folder / c.taken).string());
-        EXPECT_EQ(saveRecord.nFileOffset, (folder / c.taken).string().size() - fs::path(c.taken).filename().string().size());
+        EXPECT_EQ(saveRecord.nFileOffset,
+                  (folder / c.taken).string().size() - fs::path(c.taken).filename().string().size());
     }
 }
 
@@ -254,7 +256,9 @@ TEST_F(QtSaveFileDialogTest, ExistingFileIsReplacedOnlyAfterTheUserAgrees)
 {
     for (const auto* name : {"old.bmp", "old \"q\".bmp"}) {
         SCOPED_TRACE(name);
-        { std::ofstream(folder / name) << "earlier"; }
+        {
+            std::ofstream(folder / name) << "earlier";
+        }
         const QString typed = QString::fromStdString(fs::path(name).stem().string());
         // "No" keeps the dialog open; the user then cancels.
         auto saveRecord = record("Bitmap files (*.bmp)|*.bmp", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
@@ -276,7 +280,9 @@ TEST_F(QtSaveFileDialogTest, ExistingFileIsReplacedOnlyAfterTheUserAgrees)
 
 TEST_F(QtSaveFileDialogTest, WithoutTheFlagNoQuestionIsAsked)
 {
-    { std::ofstream(folder / "clip.avi") << "earlier"; }
+    {
+        std::ofstream(folder / "clip.avi") << "earlier";
+    }
     auto videoRecord = record("AVI files (*.avi)|*.avi", 0, "avi");
     SeenDialog seen;
     look(seen);
@@ -338,7 +344,8 @@ TEST_F(QtSaveFileDialogTest, FileTypeShownFirstAndTheOneChosenComeBackByIndex)
 TEST_F(QtSaveFileDialogTest, NameTooLongForTheBufferIsRefusedInTheDialog)
 {
     // A deep folder, so that a name the file system takes (255 bytes at most) overflows the buffer.
-    folder = folder / std::string(200, 'a') / std::string(200, 'b') / std::string(200, 'c') / std::string(200, 'd');
+    folder = folder / std::string(200, 'a') / std::string(200, 'b') / std::string(200, 'c') /
+             std::string(200, 'd');
     fs::create_directories(folder);
     auto saveRecord = record("Bitmap files (*.bmp)|*.bmp", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
     // The longest name that leaves room for ".bmp" and the closing NUL in 1024 bytes.
@@ -385,7 +392,8 @@ TEST_F(QtSaveFileDialogTest, OwnerIsTheWindowTheRecordNames)
     window.show();
     const auto handle = static_cast<WindowHandle>(window.winId());
     for (const auto& [owner, expected] : {std::pair<WindowHandle, QWidget*>{handle, &window},
-                                          {kNoOwnerWindow, nullptr}, {123456789, nullptr}}) {
+                                          {kNoOwnerWindow, nullptr},
+                                          {123456789, nullptr}}) {
         auto saveRecord = record("Bitmap files (*.bmp)|*.bmp", OFN_HIDEREADONLY, "bmp", 1, owner);
         SeenDialog seen;
         look(seen);
@@ -401,15 +409,16 @@ TEST_F(QtSaveFileDialogTest, PreviewShowsAStillOfTheSelectedVideo)
     const fs::path video = folder / "clip \"1\".avi";
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(
-        "videotestsrc num-buffers=3 ! video/x-raw,width=64,height=48 ! jpegenc ! avimux ! filesink name=out", &error);
+        "videotestsrc num-buffers=3 ! video/x-raw,width=64,height=48 ! jpegenc ! avimux ! filesink name=out",
+        &error);
     ASSERT_NE(pipeline, nullptr);
     GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
     g_object_set(out, "location", video.c_str(), nullptr);
     gst_object_unref(out);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* done = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                                  static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* done = gst_bus_timed_pop_filtered(
+        bus, 20 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     ASSERT_NE(done, nullptr);
     gst_message_unref(done);
     gst_object_unref(bus);
@@ -431,7 +440,8 @@ TEST_F(QtSaveFileDialogTest, PreviewShowsAStillOfTheSelectedVideo)
     user.then([&](QWidget* modal) {
         auto* list = modal->findChild<QListView*>("listView");
         auto* files = list != nullptr ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
-        const QModelIndex row = files != nullptr ? files->index(QString::fromStdString(video.string())) : QModelIndex();
+        const QModelIndex row =
+            files != nullptr ? files->index(QString::fromStdString(video.string())) : QModelIndex();
         if (!row.isValid()) {
             return false;
         }

@@ -2,22 +2,20 @@
 // application of a private data folder, and the application chooser over a private session bus
 // with stand-in desktop services. GIO reads the desktop's folders once per process, so each
 // request runs in the probe program with exactly the environment of the case.
-#include <gtest/gtest.h>
-
-#include <gio/gio.h>
-#include <gio/gunixfdlist.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "ShellTestProcess.h"
+#include "support/TemporaryFolder.h"
 
 #include <climits>
 #include <cstdlib>
 #include <future>
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <gtest/gtest.h>
 #include <mutex>
+#include <signal.h>
+#include <sys/wait.h>
 #include <thread>
-
-#include "ShellTestProcess.h"
-#include "support/TemporaryFolder.h"
+#include <unistd.h>
 
 namespace quintarn {
 namespace {
@@ -32,7 +30,8 @@ class ShellDesktopTest : public ::testing::Test {
 protected:
     ShellDesktopTest()
     {
-        for (const auto* name : {"data", "empty", "config", "home", "runtime", "documents it's \"here\" – été"}) {
+        for (const auto* name :
+             {"data", "empty", "config", "home", "runtime", "documents it's \"here\" – été"}) {
             fs::create_directories(folder.path() / name);
         }
         fs::permissions(folder.path() / "runtime", fs::perms::owner_all);
@@ -64,8 +63,9 @@ protected:
     {
         const fs::path marker = folder.path() / "viewer-marker";
         const fs::path viewer = folder.path() / "viewer";
-        writeFile(viewer, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + marker.string() + ".part'\nmv '" +
-                              marker.string() + ".part' '" + marker.string() + "'\n",
+        writeFile(viewer,
+                  "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + marker.string() + ".part'\nmv '" +
+                      marker.string() + ".part' '" + marker.string() + "'\n",
                   fs::perms::owner_all);
         fs::create_directories(folder.path() / "data" / "applications");
         writeFile(folder.path() / "data" / "applications" / "quintarn-test-viewer.desktop",
@@ -76,7 +76,8 @@ protected:
         return marker;
     }
 
-    std::string probe(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
+    std::string probe(const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& environment)
     {
         std::vector<std::string> argv{QUINTARN_SHELL_PROBE};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -85,7 +86,10 @@ protected:
         return output.standardOutput;
     }
 
-    fs::path document(const std::string& name) const { return folder.path() / "documents it's \"here\" – été" / name; }
+    fs::path document(const std::string& name) const
+    {
+        return folder.path() / "documents it's \"here\" – été" / name;
+    }
 
     testing::TemporaryFolder folder;
 };
@@ -135,13 +139,14 @@ public:
     explicit PrivateSessionBus(const fs::path& folder)
     {
         const fs::path config = folder / "bus.conf";
-        writeFile(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                          "<busconfig><type>session</type><listen>unix:dir=" +
-                              folder.string() +
-                              "</listen><auth>EXTERNAL</auth>"
-                              "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
-                              "<allow receive_sender=\"*\"/></policy></busconfig>\n");
+        writeFile(config,
+                  "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                  "<busconfig><type>session</type><listen>unix:dir=" +
+                      folder.string() +
+                      "</listen><auth>EXTERNAL</auth>"
+                      "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
+                      "<allow receive_sender=\"*\"/></policy></busconfig>\n");
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
             return;
@@ -151,7 +156,8 @@ public:
             dup2(pipeEnds[1], STDOUT_FILENO);
             close(pipeEnds[0]);
             const std::string configArgument = "--config-file=" + config.string();
-            execlp("dbus-daemon", "dbus-daemon", configArgument.c_str(), "--nofork", "--print-address=1", nullptr);
+            execlp("dbus-daemon", "dbus-daemon", configArgument.c_str(), "--nofork", "--print-address=1",
+                   nullptr);
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -205,16 +211,20 @@ public:
     {
         std::promise<bool> ready;
         auto started = ready.get_future();
-        thread_ = std::thread([this, busAddress, portal, fileManager, &ready] {
-            run(busAddress, portal, fileManager, ready);
-        });
+        thread_ = std::thread(
+            [this, busAddress, portal, fileManager, &ready] { run(busAddress, portal, fileManager, ready); });
         ok_ = started.get();
     }
     ~StandInDesktop()
     {
         if (loop_ != nullptr) {
-            g_main_context_invoke(context_, [](gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                                                                return G_SOURCE_REMOVE; }, loop_);
+            g_main_context_invoke(
+                context_,
+                [](gpointer loop) {
+                    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                    return G_SOURCE_REMOVE;
+                },
+                loop_);
         }
         thread_.join();
     }
@@ -240,11 +250,12 @@ private:
         static const GDBusInterfaceVTable vtable{&StandInDesktop::onMethodCall, nullptr, nullptr, {}};
         bool ok = bus != nullptr && node != nullptr;
         const auto own = [&](const char* name, const char* path, GDBusInterfaceInfo* interface) {
-            ok = ok && g_dbus_connection_register_object(bus, path, interface, &vtable, this, nullptr, nullptr) > 0;
-            GVariant* reply = ok ? g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                               "org.freedesktop.DBus", "RequestName",
-                                                               g_variant_new("(su)", name, 4u), nullptr,
-                                                               G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
+            ok = ok &&
+                 g_dbus_connection_register_object(bus, path, interface, &vtable, this, nullptr, nullptr) > 0;
+            GVariant* reply = ok ? g_dbus_connection_call_sync(
+                                       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                       nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
                                  : nullptr;
             ok = ok && reply != nullptr;
             if (reply != nullptr) {
@@ -294,7 +305,8 @@ private:
             gboolean ask = FALSE;
             request.ask = g_variant_lookup(options, "ask", "b", &ask) && ask;
             g_variant_unref(options);
-            GUnixFDList* handles = g_dbus_message_get_unix_fd_list(g_dbus_method_invocation_get_message(invocation));
+            GUnixFDList* handles =
+                g_dbus_message_get_unix_fd_list(g_dbus_method_invocation_get_message(invocation));
             const int fd = handles != nullptr ? g_unix_fd_list_get(handles, handle, nullptr) : -1;
             if (fd >= 0) {
                 char target[PATH_MAX] = {};

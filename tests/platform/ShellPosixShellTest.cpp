@@ -1,19 +1,17 @@
 // The Linux shell starting real programs. Documents and the application chooser need a controlled
 // desktop and are exercised in ShellDesktopTest.
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <optional>
-#include <string>
-
 #include "ShellTestProcess.h"
 #include "platform/PosixShell.h"
 #include "support/TemporaryFolder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quintarn {
 namespace {
@@ -46,11 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, ParameterSplitting,
     ::testing::Values(SplitCase{"", {}}, SplitCase{"   \t ", {}}, SplitCase{"one two", {"one", "two"}},
                       SplitCase{"  spaced \t out  ", {"spaced", "out"}},
-                      SplitCase{"\"with space\" plain", {"with space", "plain"}},
-                      SplitCase{"\"\"", {""}}, SplitCase{"a\"b c\"d", {"ab cd"}},
-                      SplitCase{R"(a\"b)", {"a\"b"}}, SplitCase{R"("a\\" b)", {"a\\", "b"}},
-                      SplitCase{R"(C:\path\file)", {R"(C:\path\file)"}},
-                      SplitCase{R"(a\\\"b)", {R"(a\"b)"}}, SplitCase{R"("say ""hi""")", {"say \"hi\""}},
+                      SplitCase{"\"with space\" plain", {"with space", "plain"}}, SplitCase{"\"\"", {""}},
+                      SplitCase{"a\"b c\"d", {"ab cd"}}, SplitCase{R"(a\"b)", {"a\"b"}},
+                      SplitCase{R"("a\\" b)", {"a\\", "b"}},
+                      SplitCase{R"(C:\path\file)", {R"(C:\path\file)"}}, SplitCase{R"(a\\\"b)", {R"(a\"b)"}},
+                      SplitCase{R"("say ""hi""")", {"say \"hi\""}},
                       SplitCase{"'single quotes' stay", {"'single", "quotes'", "stay"}},
                       SplitCase{"\"open quote runs to the end", {"open quote runs to the end"}},
                       // Shell syntax means nothing here.
@@ -70,12 +68,17 @@ protected:
             EXPECT_EQ(path.string().find('\''), std::string::npos) << "the script quotes this path";
         }
         std::string text = "#!/bin/sh\n"
-                           "out='" + marker.string() + "'\n"
-                           "{ echo \"$$\"; echo \"$PPID\"; pwd; echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$out.part\"\n"
+                           "out='" +
+                           marker.string() +
+                           "'\n"
+                           "{ echo \"$$\"; echo \"$PPID\"; pwd; echo \"$#\"; for a in \"$@\"; do printf "
+                           "'%s\\n' \"$a\"; done; } > \"$out.part\"\n"
                            "mv \"$out.part\" \"$out\"\n";
         if (release) {
-            text += "read -r line < '" + release->string() + "'\n"
-                    "echo finished > '" + marker.string() + ".finished'\n";
+            text += "read -r line < '" + release->string() +
+                    "'\n"
+                    "echo finished > '" +
+                    marker.string() + ".finished'\n";
         }
         fs::create_directories(script.parent_path());
         writeFile(script, text, fs::perms::owner_all);
@@ -141,8 +144,8 @@ TEST_F(PosixShellProgramTest, ParametersAndWorkingDirectoryReachTheProgramWithou
     fs::create_directories(workingFolder);
     const fs::path trap = folder.path() / "pwned";
 
-    const std::string parameters = "plain \"two words\" 'single' $(touch " + trap.string() + ") `touch " +
-                                   trap.string() + "` ; > x";
+    const std::string parameters =
+        "plain \"two words\" 'single' $(touch " + trap.string() + ") `touch " + trap.string() + "` ; > x";
     ASSERT_EQ(shell.open({"open", script.string(), parameters, workingFolder.string(), 1}),
               ShellOpenResult::Started);
     ASSERT_TRUE(waitForFile(marker));
@@ -162,7 +165,8 @@ TEST_F(PosixShellProgramTest, OpenInAnyCaseAndTheEmptyVerbStartTheProgram)
     int number = 0;
     for (const std::string verb : {"Open", "open", "OPEN", ""}) {
         const fs::path marker = folder.path() / ("marker-" + std::to_string(++number));
-        const fs::path script = writeRecorder(awkwardFolder / ("verb " + std::to_string(number) + ".sh"), marker);
+        const fs::path script =
+            writeRecorder(awkwardFolder / ("verb " + std::to_string(number) + ".sh"), marker);
         EXPECT_EQ(shell.open({verb, script.string(), "", "", 1}), ShellOpenResult::Started) << verb;
         EXPECT_TRUE(waitForFile(marker)) << verb;
     }

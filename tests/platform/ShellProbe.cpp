@@ -2,10 +2,10 @@
 // desktop it wants (data folders, session bus): GIO reads those once per process.
 //   shell_probe open <file> [verb]   prints Started, NoAssociation or Failed
 //   shell_probe offer <file>         prints offered or none
+#include "platform/PosixShell.h"
+
 #include <iostream>
 #include <string>
-
-#include "platform/PosixShell.h"
 
 int main(int argc, char** argv)
 {

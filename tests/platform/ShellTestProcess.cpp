@@ -1,18 +1,18 @@
 #include "ShellTestProcess.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quintarn::testing {
 
-ProgramOutput runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment)
+ProgramOutput runProgram(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& environment)
 {
     std::vector<char*> arguments;
     for (const auto& argument : argv) {

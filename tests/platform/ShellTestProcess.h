@@ -14,10 +14,12 @@ struct ProgramOutput {
 };
 
 // Runs a program with an argument list and exactly the given environment, and waits for it.
-ProgramOutput runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment);
+ProgramOutput runProgram(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& environment);
 
 // Waits until `path` exists, at most `limit`. Polls: the file is written by another process.
-bool waitForFile(const std::filesystem::path& path, std::chrono::milliseconds limit = std::chrono::seconds(20));
+bool waitForFile(const std::filesystem::path& path,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // The lines of a text file.
 std::vector<std::string> readLines(const std::filesystem::path& path);

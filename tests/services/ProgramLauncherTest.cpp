@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <stdexcept>
+#include "services/ProgramLauncher.h"
 
 #include "support/RecordingShell.h"
-#include "services/ProgramLauncher.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace quintarn {
 namespace {

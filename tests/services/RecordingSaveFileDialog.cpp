@@ -1,14 +1,14 @@
 #include "RecordingSaveFileDialog.h"
 
-#include <stdexcept>
-
 #include "services/SaveFileDialogChoice.h"
+
+#include <stdexcept>
 
 namespace quintarn::testing {
 
 RecordingSaveFileDialog::Answer RecordingSaveFileDialog::type(std::string name,
-                                                             std::optional<std::uint32_t> filterIndex,
-                                                             std::optional<bool> readOnlyTicked)
+                                                              std::optional<std::uint32_t> filterIndex,
+                                                              std::optional<bool> readOnlyTicked)
 {
     return {Answer::Action::Type, {std::move(name)}, filterIndex, readOnlyTicked};
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "services/SaveFileDialogPort.h"
+#include "services/SaveFileDialogSetup.h"
+
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "services/SaveFileDialogPort.h"
-#include "services/SaveFileDialogSetup.h"
 
 namespace quintarn::testing {
 
@@ -31,7 +31,7 @@ public:
 
     struct Answer {
         enum class Action { Cancel, Type, SelectFiles, Fail } action = Action::Cancel;
-        std::vector<std::string> names;       // one typed name, or the selected files
+        std::vector<std::string> names;            // one typed name, or the selected files
         std::optional<std::uint32_t> filterIndex;  // the file type the user picks; none: as shown
         std::optional<bool> readOnlyTicked;        // the box as the user leaves it; none: as shown
     };

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "services/SaveCommands.h"
 
-#include <fstream>
-#include <iterator>
-#include <string>
-
+#include "RecordingSaveFileDialog.h"
 #include "support/FakeCaptureControl.h"
 #include "support/RecordingMessageBox.h"
-#include "RecordingSaveFileDialog.h"
 #include "support/TemporaryFolder.h"
-#include "services/SaveCommands.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 namespace quintarn {
 namespace {
@@ -121,7 +121,9 @@ TEST_F(SaveCommandsTest, ChosenNameGoesToTheCaptureControlUnchanged)
 TEST_F(SaveCommandsTest, ExistingBitmapIsReplacedOnlyAfterConfirmation)
 {
     const auto existing = programFolder / "frame.bmp";
-    { std::ofstream(existing) << "earlier frame"; }
+    {
+        std::ofstream(existing) << "earlier frame";
+    }
 
     user.queue(RecordingSaveFileDialog::type("frame"));
     user.queueOverwriteAnswer(false);
@@ -142,11 +144,14 @@ TEST_F(SaveCommandsTest, ExistingBitmapIsReplacedOnlyAfterConfirmation)
 TEST_F(SaveCommandsTest, ExistingVideoIsHandedOnWithoutAQuestion)
 {
     const auto existing = programFolder / "clip.avi";
-    { std::ofstream(existing) << "earlier clip"; }
+    {
+        std::ofstream(existing) << "earlier clip";
+    }
     user.queue(RecordingSaveFileDialog::type("clip"));
     commands.cmdSaveAs_Click();
     EXPECT_TRUE(user.overwriteQuestions().empty());
-    EXPECT_EQ(capture.callsOf("SaveCaptureFileAs"), std::vector<std::string>{"SaveCaptureFileAs " + existing.string()});
+    EXPECT_EQ(capture.callsOf("SaveCaptureFileAs"),
+              std::vector<std::string>{"SaveCaptureFileAs " + existing.string()});
 }
 
 TEST_F(SaveCommandsTest, FailureShowsOneInformationBoxWithTheDescription)
@@ -158,8 +163,9 @@ TEST_F(SaveCommandsTest, FailureShowsOneInformationBoxWithTheDescription)
         std::string description;
     } cases[] = {
         // The control's own description of an unwritable place.
-        {false, "missing folder/frame", "Cannot write " + (programFolder / "missing folder/frame.bmp").string() +
-                                            ": No such file or directory"},
+        {false, "missing folder/frame",
+         "Cannot write " + (programFolder / "missing folder/frame.bmp").string() +
+             ": No such file or directory"},
         {true, "clip", "No capture file to save: nothing has been captured yet"},
     };
     for (const auto& c : cases) {

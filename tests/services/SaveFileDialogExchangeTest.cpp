@@ -1,12 +1,11 @@
 // How a dialog window reads a record (SaveFileDialogSetup) and writes its answer back
 // (SaveFileDialogChoice), the part shared by the Qt dialog and the test dialog.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "services/SaveFileDialogChoice.h"
 #include "services/SaveFileDialogSetup.h"
 #include "services/SaveFileDialogs.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace quintarn {
 namespace {
@@ -50,13 +49,15 @@ TEST(SaveFileDialogSetup, FilterIndexThatNamesNoTypeShowsTheFirst)
 {
     const std::string filter = "A|*.a|B|*.b";
     for (const auto& [given, shown] : {std::pair{0u, 1}, {1u, 1}, {2u, 2}, {3u, 1}, {0xFFFFFFFFu, 1}}) {
-        EXPECT_EQ(SaveFileDialogSetup::fromRecord(recordFor(filter, given, 0)).selectedFilter, shown) << given;
+        EXPECT_EQ(SaveFileDialogSetup::fromRecord(recordFor(filter, given, 0)).selectedFilter, shown)
+            << given;
     }
 }
 
 TEST(SaveFileDialogSetup, FlagsBecomeWhatTheWindowShows)
 {
-    const auto plain = SaveFileDialogSetup::fromRecord(recordFor("A|*.a", 1, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY));
+    const auto plain =
+        SaveFileDialogSetup::fromRecord(recordFor("A|*.a", 1, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY));
     EXPECT_TRUE(plain.overwritePrompt);
     EXPECT_FALSE(plain.showReadOnlyBox);
     EXPECT_FALSE(plain.multiSelect);
@@ -90,7 +91,8 @@ TEST(SaveFileDialogSetup, DefaultExtensionOnlyForNamesWithoutOne)
     };
     for (const auto& c : cases) {
         SaveFileDialogSetup setup;
-        setup.defaultExtension = SaveFileDialogSetup::fromRecord(recordFor("A|*.a", 1, 0, c.defExt)).defaultExtension;
+        setup.defaultExtension =
+            SaveFileDialogSetup::fromRecord(recordFor("A|*.a", 1, 0, c.defExt)).defaultExtension;
         EXPECT_EQ(setup.withDefaultExtension(c.typed), c.taken) << c.defExt << " " << c.typed;
     }
 }

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <string>
+#include "services/SaveFileDialogs.h"
 
 #include "RecordingSaveFileDialog.h"
 #include "support/TemporaryFolder.h"
-#include "services/SaveFileDialogs.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace quintarn {
 namespace {
@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A ":" separates like "|": the description splits and the fields after it shift.
                       FilterConversionCase{"Video: AVI (*.avi)|*.avi", "Video\0 AVI (*.avi)\0*.avi\0\0"s},
                       FilterConversionCase{"", "\0\0"s},
-                      FilterConversionCase{"Frames (*.bmp;*.dib)|*.bmp;*.dib", "Frames (*.bmp;*.dib)\0*.bmp;*.dib\0\0"s}));
+                      FilterConversionCase{"Frames (*.bmp;*.dib)|*.bmp;*.dib",
+                                           "Frames (*.bmp;*.dib)\0*.bmp;*.dib\0\0"s}));
 
 struct FilterEntryCase {
     std::string list;
@@ -90,12 +91,12 @@ protected:
         return dialogs.ShowSaveDlg(sFileName, sFileTitle, overwritePrompt, sFilter, nFilterIdx, folderText(),
                                    "Save Frame As Bitmap File", "bmp", owner, nFlags);
     }
-    bool showPreview(bool mustExist, bool multiSelect, bool& readOnly, bool hideReadOnly, std::int32_t& nFlags,
-                     WindowHandle owner = 77)
+    bool showPreview(bool mustExist, bool multiSelect, bool& readOnly, bool hideReadOnly,
+                     std::int32_t& nFlags, WindowHandle owner = 77)
     {
-        return dialogs.ShowSavePreviewDlg(sFileName, sFileTitle, mustExist, multiSelect, readOnly, hideReadOnly,
-                                          sFilter, nFilterIdx, folderText(), "Save AVI File", "avi", owner,
-                                          nFlags);
+        return dialogs.ShowSavePreviewDlg(sFileName, sFileTitle, mustExist, multiSelect, readOnly,
+                                          hideReadOnly, sFilter, nFilterIdx, folderText(), "Save AVI File",
+                                          "avi", owner, nFlags);
     }
     std::string folderText() const { return folder.path().string(); }
 
@@ -170,7 +171,8 @@ TEST_F(SaveFileDialogsTest, InitialTextsThatLeaveNoRoomForTheirNulAreNotSuggeste
         EXPECT_EQ(record.lpstrFileTitle.size(), 512u);
         EXPECT_EQ(record.lpstrFile.back(), '\0');
         EXPECT_EQ(user.last().setup.initialName, c.nameKept ? sFileName : "");
-        EXPECT_EQ(record.lpstrFileTitle.substr(0, record.lpstrFileTitle.find('\0')), c.titleKept ? sFileTitle : "");
+        EXPECT_EQ(record.lpstrFileTitle.substr(0, record.lpstrFileTitle.find('\0')),
+                  c.titleKept ? sFileTitle : "");
     }
 }
 
@@ -214,10 +216,12 @@ struct PreviewFlagsCase {
 
 void PrintTo(const PreviewFlagsCase& c, std::ostream* out)
 {
-    *out << c.mustExist << c.multiSelect << c.readOnly << c.hideReadOnly << " flags 0x" << std::hex << c.callerFlags;
+    *out << c.mustExist << c.multiSelect << c.readOnly << c.hideReadOnly << " flags 0x" << std::hex
+         << c.callerFlags;
 }
 
-class SavePreviewDlgFlags : public SaveFileDialogsTest, public ::testing::WithParamInterface<PreviewFlagsCase> {};
+class SavePreviewDlgFlags : public SaveFileDialogsTest,
+                            public ::testing::WithParamInterface<PreviewFlagsCase> {};
 
 TEST_P(SavePreviewDlgFlags, AddsOnlyWhatTheArgumentsAskFor)
 {
@@ -324,7 +328,8 @@ TEST_F(SaveFileDialogsTest, ReadOnlyBoxOnlyEverTurnsTheResultOn)
 
 TEST_F(SaveFileDialogsTest, MultiSelectGivesTheTextBeforeTheFirstNul)
 {
-    for (const auto& names : {std::vector<std::string>{"a.avi", "b c.avi"}, std::vector<std::string>{"one.avi"}}) {
+    for (const auto& names :
+         {std::vector<std::string>{"a.avi", "b c.avi"}, std::vector<std::string>{"one.avi"}}) {
         user.queue(RecordingSaveFileDialog::selectFiles(names));
         std::int32_t nFlags = 0;
         bool readOnly = false;
@@ -339,7 +344,9 @@ TEST_F(SaveFileDialogsTest, MultiSelectGivesTheTextBeforeTheFirstNul)
 TEST_F(SaveFileDialogsTest, ExistingFileIsReplacedOnlyAfterTheUserAgrees)
 {
     std::filesystem::create_directories(folder.path());
-    { std::ofstream(folder.path() / "old.bmp") << "keep"; }
+    {
+        std::ofstream(folder.path() / "old.bmp") << "keep";
+    }
     // First "no": the user stays in the dialog and picks another name.
     user.queue(RecordingSaveFileDialog::type("old"));
     user.queueOverwriteAnswer(false);

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "services/VideoStillReader.h"
 
-#include <gst/gst.h>
+#include "support/TemporaryFolder.h"
 
 #include <fstream>
+#include <gst/gst.h>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "services/VideoStillReader.h"
-#include "support/TemporaryFolder.h"
 
 namespace quintarn {
 namespace {
@@ -17,9 +16,11 @@ namespace fs = std::filesystem;
 bool writeRedVideo(const fs::path& path, int widthPixels, int heightPixels)
 {
     gst_init(nullptr, nullptr);
-    const std::string description = "videotestsrc num-buffers=5 pattern=solid-color foreground-color=0xffff0000 ! "
-                                    "video/x-raw,width=" + std::to_string(widthPixels) + ",height=" +
-                                    std::to_string(heightPixels) + " ! jpegenc ! avimux ! filesink name=out";
+    const std::string description =
+        "videotestsrc num-buffers=5 pattern=solid-color foreground-color=0xffff0000 ! "
+        "video/x-raw,width=" +
+        std::to_string(widthPixels) + ",height=" + std::to_string(heightPixels) +
+        " ! jpegenc ! avimux ! filesink name=out";
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
     if (pipeline == nullptr) {
@@ -31,8 +32,8 @@ bool writeRedVideo(const fs::path& path, int widthPixels, int heightPixels)
     gst_object_unref(out);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, 20 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     const bool finished = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
     if (message != nullptr) {
         gst_message_unref(message);
@@ -71,9 +72,13 @@ TEST(VideoStillReader, FilesWithoutPictureGiveNothing)
 {
     testing::TemporaryFolder folder;
     const fs::path text = folder.path() / "notes.avi";
-    { std::ofstream(text) << "not a video at all\n"; }
+    {
+        std::ofstream(text) << "not a video at all\n";
+    }
     const fs::path empty = folder.path() / "empty.avi";
-    { std::ofstream touch(empty); }
+    {
+        std::ofstream touch(empty);
+    }
     for (const auto& path : {text, empty, folder.path() / "missing.avi", folder.path()}) {
         EXPECT_FALSE(VideoStillReader::firstFrame(path.string(), 160, 120).has_value()) << path;
     }

@@ -1,8 +1,8 @@
 #include "platform/qt/QtSaveFileDialog.h"
 
-#include <QWidget>
-
 #include "platform/qt/QtSaveFileDialogWindow.h"
+
+#include <QWidget>
 
 namespace quintarn {
 

@@ -1,5 +1,7 @@
 #include "platform/qt/QtSaveFileDialogWindow.h"
 
+#include "services/VideoStillReader.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,10 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
-
 #include <optional>
-
-#include "services/VideoStillReader.h"
 
 namespace quintarn {
 
@@ -107,16 +106,18 @@ SaveFileDialogChoice QtSaveFileDialogWindow::choice() const
         filterIndex < 0 && typeList != nullptr && typeList->count() == nameFilters_.size()) {
         filterIndex = typeList->currentIndex();
     }
-    answer.filterIndex = filterIndex >= 0 ? static_cast<std::uint32_t>(filterIndex + 1) : record_.nFilterIndex;
+    answer.filterIndex =
+        filterIndex >= 0 ? static_cast<std::uint32_t>(filterIndex + 1) : record_.nFilterIndex;
     answer.readOnlyTicked = readOnlyBox_ != nullptr ? readOnlyBox_->isChecked() : setup_.readOnlyTicked;
     return answer;
 }
 
 bool QtSaveFileDialogWindow::askToReplace(const QString& path)
 {
-    return QMessageBox::warning(this, windowTitle(),
-                                tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::warning(
+               this, windowTitle(),
+               tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtSaveFileDialogWindow::accept()

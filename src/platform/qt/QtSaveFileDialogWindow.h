@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QFileDialog>
-#include <QStringList>
-
 #include "services/SaveFileDialogChoice.h"
 #include "services/SaveFileDialogRecord.h"
 #include "services/SaveFileDialogSetup.h"
+
+#include <QFileDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
