@@ -4,6 +4,7 @@
 #include <string>
 
 #include "capture/CaptureControl.h"
+#include "capture/CapturePipeline.h"
 #include "capture/DeviceCatalog.h"
 #include "capture/DeviceDialogPort.h"
 
@@ -20,6 +21,8 @@ struct GstCaptureControlOptions {
     bool connectFirstDevice = true;
     // How long SaveFrameDIB waits for a settled picture after connecting, in milliseconds.
     int firstFrameTimeoutMs = 4000;
+    // How long connecting waits for the device's first picture, in milliseconds.
+    int connectTimeoutMs = 8000;
 };
 
 // The capture control over GStreamer: every device (cameras through v4l2src, the built-in test
@@ -35,7 +38,12 @@ struct GstCaptureControlOptions {
 //
 // It can be made with no device present; DriverCount is then 0 and every operation that needs a
 // device throws CaptureError. Without a dialog port the Show*Dialog calls throw CaptureError and
-// ConfirmCapture has nobody to ask, so captures start unasked.
+// ConfirmCapture has nobody to ask, so captures start unasked; without an event sink a precise
+// capture proceeds at once, as nobody could answer OnCaptureControl.
+//
+// StartCapture returns when the capture ends: the window's click in the preview area calls
+// StopCapture from inside OnYield. A window that closes during a capture should call StopCapture
+// too, so the capture file is finished before the control goes away.
 class GstCaptureControl : public CaptureControl {
 public:
     explicit GstCaptureControl(GstCaptureControlOptions options = {});
@@ -102,6 +110,8 @@ public:
     // Switches the connected device to `format`; on failure the old format keeps running and
     // CaptureError is thrown. The same path the format dialog takes.
     void applyFormat(const VideoFormat& format);
+    // Pictures offered and written by the last capture that finished.
+    RecordingStatistics lastCaptureStatistics() const;
 
 private:
     class Impl;

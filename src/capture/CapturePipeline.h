@@ -1,0 +1,163 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <gst/app/gstappsink.h>
+
+#include "capture/AudioDevice.h"
+#include "capture/CaptureDevice.h"
+#include "capture/CaptureEvents.h"
+#include "capture/DeviceDialogPort.h"
+#include "capture/GstPointers.h"
+#include "capture/PreviewSink.h"
+#include "capture/VideoFormat.h"
+
+namespace quintarn {
+
+// What a pipeline is built for: a device in one format and, for a capture, the recording.
+struct PipelineSpec {
+    struct Recording {
+        std::string filePath;  // where the muxer writes; the file must exist and be writable
+        CompressionOptions compression;
+        std::shared_ptr<AudioDevice> audio;  // null: no sound
+        AudioOptions audioOptions;
+        bool startGated = false;  // frames reach the file only after openRecordingGate()
+    };
+
+    std::shared_ptr<CaptureDevice> device;
+    VideoFormat format;
+    std::optional<Recording> recording;
+};
+
+struct RecordingStatistics {
+    std::uint64_t framesOffered = 0;  // pictures the device delivered while the recording was open
+    std::uint64_t framesWritten = 0;  // pictures that reached the muxer
+};
+
+// One running GStreamer pipeline of a device:
+//
+//   source ! capsfilter [! queue ! jpegdec] ! videoconvert ! tee
+//     tee. ! [videoconvert ! BGR] appsink            newest frame, bounded to one buffer
+//     tee. ! queue(leaky, 1) ! videoconvert ! BGRx appsink   preview, throttled, when enabled
+//     tee. ! queue ! videoconvert ! encoder ! avimux ! filesink    a capture only
+//     audio source ! audioconvert ! audioresample ! caps ! queue ! avimux
+//
+// Made and used on the window's thread. The streaming threads only store the newest frame, hand
+// preview pictures to the PreviewSink and post messages; the bus watch (GLib's default main
+// context) turns those messages into calls of the Listener on the window's thread. No lock is
+// held while the pipeline changes state.
+class CapturePipeline {
+public:
+    class Listener {
+    public:
+        virtual ~Listener() = default;
+        // An error on the bus, with GStreamer's own message.
+        virtual void pipelineError(const std::string& message) = 0;
+        virtual void pipelineFrame(const VideoHeader& header) = 0;
+        virtual void pipelineVideoStream(const BufferHeader& header) = 0;
+        virtual void pipelineWaveStream(const BufferHeader& header) = 0;
+    };
+
+    // Builds the pipeline and runs it until the first picture arrives. Throws CaptureError with
+    // GStreamer's message (or a timeout) when the device cannot deliver within `timeoutMs`.
+    static std::unique_ptr<CapturePipeline> start(PipelineSpec spec, Listener& listener, int timeoutMs);
+    ~CapturePipeline();
+    CapturePipeline(const CapturePipeline&) = delete;
+    CapturePipeline& operator=(const CapturePipeline&) = delete;
+
+    const PipelineSpec& spec() const { return spec_; }
+    // The element the device made, for its controls.
+    GstElement* sourceElement() const { return source_; }
+
+    // The newest picture once at least `settleFrames` pictures have arrived since the start,
+    // waiting for them until `settleDeadline`. Throws CaptureError when the pipeline failed or no
+    // picture (or no new picture for a long time) arrived.
+    GstSamplePtr newestFrame(int settleFrames, std::chrono::steady_clock::time_point settleDeadline);
+
+    bool failed() const { return failed_.load(); }
+    std::string failureMessage() const;
+    // Stops the streaming threads and releases the device; the pipeline is then dead.
+    void halt();
+
+    // Preview and frame events; safe to call at any time on the window's thread.
+    void setPreviewSink(PreviewSink* sink);
+    void setPreviewEnabled(bool enabled);
+    void setPreviewFramesPerSecond(int framesPerSecond);
+    void setFrameEventsEnabled(bool enabled);
+
+    // Recording (a pipeline started with a recording).
+    void openRecordingGate();
+    // Ends the recording: end-of-stream into the recording branches, then waits until the file
+    // is finished (end-of-stream at the file sink), calling `whileWaiting` between short waits.
+    // False when it did not finish within `timeoutMs`.
+    bool finishRecording(int timeoutMs, const std::function<void()>& whileWaiting);
+    RecordingStatistics recordingStatistics() const;
+
+private:
+    CapturePipeline(PipelineSpec spec, Listener& listener);
+    void build();
+    void buildRecording(GstElement* tee);
+    void run(int timeoutMs);
+    void recordFailure(const std::string& message);
+    void postBuffer(const char* kind, GstBuffer* buffer);
+    void deliverPreview(GstSample* sample);
+
+    static GstBusSyncReply onBusSync(GstBus* bus, GstMessage* message, gpointer self);
+    static gboolean onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    static GstFlowReturn onNewFrame(GstAppSink* appsink, gpointer self);
+    static GstFlowReturn onNewPreview(GstAppSink* appsink, gpointer self);
+    static GstPadProbeReturn onTeeInput(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onPreviewBranch(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onRecordingBranch(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onEncodedVideo(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onAudio(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onFileSinkEvent(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onRecordingBranchIdle(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+
+    PipelineSpec spec_;
+    Listener& listener_;
+    GstElementPtr pipeline_;
+    GstBusPtr bus_;
+    guint busWatch_ = 0;
+    GstElement* source_ = nullptr;         // owned by the pipeline
+    GstElement* audioSource_ = nullptr;    // owned by the pipeline
+    GstPadPtr recordingTeePad_;            // tee's pad feeding the recording branch
+    GstPadPtr recordingQueuePad_;          // the recording queue's sink pad
+
+    // Shared with the streaming threads.
+    mutable std::mutex frameMutex_;
+    std::condition_variable frameArrived_;
+    GstSamplePtr newestFrame_;
+    std::uint64_t frameCount_ = 0;
+    std::chrono::steady_clock::time_point newestFrameTime_;
+    std::string failureMessage_;
+    std::atomic<bool> failed_{false};
+
+    std::mutex previewMutex_;  // guards previewSink_ while a picture is handed over
+    PreviewSink* previewSink_ = nullptr;
+    std::atomic<bool> previewWanted_{false};
+    std::atomic<bool> previewEnabled_{true};
+    std::atomic<int> previewFramesPerSecond_{25};
+    std::atomic<std::int64_t> lastPreviewNs_{-1};
+
+    std::atomic<bool> frameEventsEnabled_{false};
+    std::atomic<int> pendingMessages_{0};
+
+    std::atomic<bool> recordingGateOpen_{false};
+    std::atomic<bool> recordingBranchClosed_{false};
+    std::atomic<std::uint64_t> framesOffered_{0};
+    std::atomic<std::uint64_t> framesWritten_{0};
+    std::mutex recordingMutex_;
+    std::condition_variable recordingFinished_;
+    bool fileSinkEos_ = false;
+};
+
+}  // namespace quintarn

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "capture/CaptureDevice.h"
+#include "capture/V4l2Io.h"
+
+namespace quintarn {
+
+// A video source found by GStreamer's device monitor (a V4L2 camera or capture card). Its element
+// comes from gst_device_create_element(), so the provider sets it up as it knows best; its formats
+// come from the device's caps; its controls, when it has a device node, from V4L2.
+class GstVideoDevice : public CaptureDevice {
+public:
+    GstVideoDevice(GstDevicePtr device, std::string displayName, std::shared_ptr<V4l2Io> v4l2);
+
+    // The device node ("/dev/video0") from the device's properties, or empty.
+    static std::string devicePathOf(GstDevice* device);
+
+    std::string displayName() const override;
+    std::string location() const override;
+    std::vector<VideoFormat> formats() const override;
+    GstElementPtr createSource(const VideoFormat& format) override;
+    std::unique_ptr<DeviceControlSet> controls(GstElement* runningSource) override;
+    int settleFrames() const override;
+
+private:
+    GstDevicePtr device_;
+    std::string displayName_;
+    std::shared_ptr<V4l2Io> v4l2_;
+};
+
+}  // namespace quintarn

@@ -1,0 +1,90 @@
+#include "capture/SampleBmpEncoder.h"
+
+#include "capture/BmpFileWriter.h"
+#include "capture/CaptureError.h"
+#include "capture/GstPointers.h"
+
+namespace quintarn {
+namespace {
+
+// Unmaps a mapped frame when it goes away.
+class MappedFrame {
+public:
+    MappedFrame(GstVideoInfo* info, GstBuffer* buffer, GstMapFlags flags)
+        : mapped_(gst_video_frame_map(&frame_, info, buffer, flags))
+    {
+    }
+    ~MappedFrame()
+    {
+        if (mapped_) {
+            gst_video_frame_unmap(&frame_);
+        }
+    }
+    MappedFrame(const MappedFrame&) = delete;
+    MappedFrame& operator=(const MappedFrame&) = delete;
+    bool mapped() const { return mapped_; }
+    GstVideoFrame* get() { return &frame_; }
+
+private:
+    GstVideoFrame frame_{};
+    bool mapped_;
+};
+
+}  // namespace
+
+SampleBmpEncoder::SampleBmpEncoder()
+{
+    gst_video_info_init(&converterInput_);
+    gst_video_info_init(&converterOutput_);
+}
+
+SampleBmpEncoder::~SampleBmpEncoder() = default;
+
+std::vector<std::uint8_t> SampleBmpEncoder::encode(GstSample* sample)
+{
+    GstVideoInfo info;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (buffer == nullptr || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
+        throw CaptureError("The picture has no readable format");
+    }
+    MappedFrame frame(&info, buffer, GST_MAP_READ);
+    if (!frame.mapped()) {
+        throw CaptureError("The picture cannot be read");
+    }
+    const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
+    if (format == GST_VIDEO_FORMAT_BGR || format == GST_VIDEO_FORMAT_BGRx || format == GST_VIDEO_FORMAT_BGRA) {
+        return BmpFileWriter::encode({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
+                                      GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                                      GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0),
+                                      format == GST_VIDEO_FORMAT_BGR ? 3 : 4});
+    }
+
+    if (!converter_ || !gst_video_info_is_equal(&converterInput_, &info)) {
+        converter_.reset();
+        converterInput_ = info;
+        gst_video_info_set_format(&converterOutput_, GST_VIDEO_FORMAT_BGR, GST_VIDEO_INFO_WIDTH(&info),
+                                  GST_VIDEO_INFO_HEIGHT(&info));
+        converter_.reset(gst_video_converter_new(
+            &converterInput_, &converterOutput_,
+            gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 2u,
+                              GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
+                              GST_VIDEO_DITHER_NONE, nullptr)));
+        if (!converter_) {
+            throw CaptureError(std::string("Pictures in the format ") + gst_video_format_to_string(format) +
+                               " cannot be saved");
+        }
+        converted_.resize(GST_VIDEO_INFO_SIZE(&converterOutput_));
+    }
+    GstBufferPtr output(gst_buffer_new_wrapped_full(static_cast<GstMemoryFlags>(0), converted_.data(),
+                                                    converted_.size(), 0, converted_.size(), nullptr, nullptr));
+    MappedFrame outputFrame(&converterOutput_, output.get(), GST_MAP_WRITE);
+    if (!outputFrame.mapped()) {
+        throw CaptureError("The picture cannot be converted");
+    }
+    gst_video_converter_frame(converter_.get(), frame.get(), outputFrame.get());
+    return BmpFileWriter::encode({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
+                                  GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
+                                  GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3});
+}
+
+}  // namespace quintarn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quintarn {
+
+// Turns a raw GStreamer picture of any format into the bytes of a 24-bit BMP file. A BGR or BGRx
+// picture is copied row by row with its own stride; others (YUY2, NV12, I420, RGB...) are first
+// converted to BGR. The converter is kept for the next picture of the same format.
+class SampleBmpEncoder {
+public:
+    SampleBmpEncoder();
+    ~SampleBmpEncoder();
+    SampleBmpEncoder(const SampleBmpEncoder&) = delete;
+    SampleBmpEncoder& operator=(const SampleBmpEncoder&) = delete;
+
+    // Throws CaptureError when the picture cannot be read.
+    std::vector<std::uint8_t> encode(GstSample* sample);
+
+private:
+    struct ConverterFree {
+        void operator()(GstVideoConverter* converter) const { gst_video_converter_free(converter); }
+    };
+    std::unique_ptr<GstVideoConverter, ConverterFree> converter_;
+    GstVideoInfo converterInput_;
+    GstVideoInfo converterOutput_;
+    std::vector<std::uint8_t> converted_;
+};
+
+}  // namespace quintarn

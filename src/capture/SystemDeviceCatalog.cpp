@@ -1,0 +1,188 @@
+#include "capture/SystemDeviceCatalog.h"
+
+#include <linux/videodev2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+#include "capture/GstAudioDevice.h"
+#include "capture/GstDeviceMonitorPort.h"
+#include "capture/GstVideoDevice.h"
+#include "capture/SystemV4l2Io.h"
+#include "capture/TestPatternDevice.h"
+#include "capture/TestToneDevice.h"
+#include "capture/VideoFormatCaps.h"
+
+namespace quintarn {
+namespace {
+
+std::string stringProperty(GstDevice* device, const char* key)
+{
+    GstStructurePtr properties(gst_device_get_properties(device));
+    if (!properties) {
+        return {};
+    }
+    const gchar* value = gst_structure_get_string(properties.get(), key);
+    return value != nullptr ? value : std::string();
+}
+
+// False for V4L2 nodes whose capabilities say they deliver no pictures (metadata nodes).
+bool canCapturePictures(GstDevice* device)
+{
+    GstStructurePtr properties(gst_device_get_properties(device));
+    guint deviceCaps = 0;
+    if (properties && gst_structure_get_uint(properties.get(), "v4l2.device.device_caps", &deviceCaps)) {
+        if ((deviceCaps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE)) == 0) {
+            return false;
+        }
+    }
+    GstCapsPtr caps(gst_device_get_caps(device));
+    return !VideoFormatCaps::expand(caps.get()).empty();
+}
+
+std::string displayNameOf(GstDevice* device)
+{
+    GCharPtr name(gst_device_get_display_name(device));
+    return name ? std::string(name.get()) : std::string("Video device");
+}
+
+// "/dev/video2" < "/dev/video10": digit runs compare as numbers.
+bool naturalLess(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+            std::size_t endA = i;
+            std::size_t endB = j;
+            while (endA < a.size() && std::isdigit(static_cast<unsigned char>(a[endA]))) {
+                ++endA;
+            }
+            while (endB < b.size() && std::isdigit(static_cast<unsigned char>(b[endB]))) {
+                ++endB;
+            }
+            const unsigned long numberA = std::strtoul(a.substr(i, endA - i).c_str(), nullptr, 10);
+            const unsigned long numberB = std::strtoul(b.substr(j, endB - j).c_str(), nullptr, 10);
+            if (numberA != numberB) {
+                return numberA < numberB;
+            }
+            i = endA;
+            j = endB;
+        } else {
+            if (a[i] != b[j]) {
+                return a[i] < b[j];
+            }
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+struct Candidate {
+    GstDevicePtr device;
+    std::string name;
+    std::string path;
+    bool isV4l2;
+};
+
+}  // namespace
+
+SystemDeviceCatalog::SystemDeviceCatalog(std::shared_ptr<DeviceMonitorPort> monitor, std::shared_ptr<V4l2Io> v4l2,
+                                         bool includeTestPattern)
+    : monitor_(std::move(monitor)), v4l2_(std::move(v4l2)), includeTestPattern_(includeTestPattern)
+{
+}
+
+std::shared_ptr<SystemDeviceCatalog> SystemDeviceCatalog::forThisMachine()
+{
+    const char* testPattern = std::getenv("QUINTARN_TEST_PATTERN");
+    const bool includeTestPattern = testPattern != nullptr && std::string(testPattern) == "1";
+    return std::make_shared<SystemDeviceCatalog>(std::make_shared<GstDeviceMonitorPort>(),
+                                                 std::make_shared<SystemV4l2Io>(), includeTestPattern);
+}
+
+std::vector<std::shared_ptr<CaptureDevice>> SystemDeviceCatalog::videoDevices()
+{
+    if (video_) {
+        return *video_;
+    }
+    std::vector<Candidate> candidates;
+    for (GstDevicePtr& device : monitor_->devices("Video/Source")) {
+        if (!canCapturePictures(device.get())) {
+            continue;
+        }
+        Candidate candidate;
+        candidate.name = displayNameOf(device.get());
+        candidate.path = GstVideoDevice::devicePathOf(device.get());
+        candidate.isV4l2 = stringProperty(device.get(), "device.api") == "v4l2";
+        candidate.device = std::move(device);
+        candidates.push_back(std::move(candidate));
+    }
+    // A camera seen through V4L2 and again through another provider is kept once, as V4L2.
+    std::vector<Candidate> kept;
+    for (Candidate& candidate : candidates) {
+        const bool duplicate =
+            !candidate.isV4l2 && std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
+                return other.isV4l2 && ((!candidate.path.empty() && other.path == candidate.path) ||
+                                        other.name == candidate.name);
+            });
+        if (!duplicate) {
+            kept.push_back(std::move(candidate));
+        }
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.path.empty() != b.path.empty()) {
+            return !a.path.empty();
+        }
+        if (!a.path.empty()) {
+            return naturalLess(a.path, b.path);
+        }
+        return naturalLess(a.name, b.name);
+    });
+    std::map<std::string, int> nameCount;
+    for (const Candidate& candidate : kept) {
+        ++nameCount[candidate.name];
+    }
+    std::vector<std::shared_ptr<CaptureDevice>> devices;
+    std::map<std::string, int> seen;
+    for (Candidate& candidate : kept) {
+        std::string name = candidate.name;
+        if (nameCount[candidate.name] > 1) {
+            const int number = ++seen[candidate.name];
+            name += candidate.path.empty() ? " #" + std::to_string(number) : " (" + candidate.path + ")";
+        }
+        devices.push_back(std::make_shared<GstVideoDevice>(std::move(candidate.device), name, v4l2_));
+    }
+    if (includeTestPattern_) {
+        devices.push_back(std::make_shared<TestPatternDevice>());
+    }
+    video_ = devices;
+    return devices;
+}
+
+std::vector<std::shared_ptr<AudioDevice>> SystemDeviceCatalog::audioDevices()
+{
+    if (audio_) {
+        return *audio_;
+    }
+    std::vector<std::shared_ptr<AudioDevice>> devices;
+    for (GstDevicePtr& device : monitor_->devices("Audio/Source")) {
+        // PulseAudio lists the monitor of every output as a source too; those record what the
+        // machine plays, not a microphone.
+        if (stringProperty(device.get(), "device.class") == "monitor") {
+            continue;
+        }
+        std::string name = displayNameOf(device.get());
+        devices.push_back(std::make_shared<GstAudioDevice>(std::move(device), name));
+    }
+    if (includeTestPattern_) {
+        devices.push_back(std::make_shared<TestToneDevice>());
+    }
+    audio_ = devices;
+    return devices;
+}
+
+}  // namespace quintarn

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "capture/DeviceCatalog.h"
+#include "capture/DeviceMonitorPort.h"
+#include "capture/V4l2Io.h"
+
+namespace quintarn {
+
+// The machine's capture devices, read once from the device monitor and then kept, so that the
+// indexes the window shows stay valid for the whole session.
+//
+// Video sources: nodes that cannot capture pictures (V4L2 metadata nodes: no video caps, or no
+// capture capability) are skipped; when a camera appears both as a V4L2 node and through another
+// provider (PipeWire), the V4L2 node is kept. Order: device nodes in natural order (/dev/video2
+// before /dev/video10), then the others by name. Two devices with one name are told apart by
+// their node. The test pattern comes last when asked for, and a test tone joins the audio sources.
+class SystemDeviceCatalog : public DeviceCatalog {
+public:
+    SystemDeviceCatalog(std::shared_ptr<DeviceMonitorPort> monitor, std::shared_ptr<V4l2Io> v4l2,
+                        bool includeTestPattern);
+
+    // The catalog of this machine; the test pattern is included when QUINTARN_TEST_PATTERN is "1".
+    static std::shared_ptr<SystemDeviceCatalog> forThisMachine();
+
+    std::vector<std::shared_ptr<CaptureDevice>> videoDevices() override;
+    std::vector<std::shared_ptr<AudioDevice>> audioDevices() override;
+
+private:
+    std::shared_ptr<DeviceMonitorPort> monitor_;
+    std::shared_ptr<V4l2Io> v4l2_;
+    bool includeTestPattern_;
+    std::optional<std::vector<std::shared_ptr<CaptureDevice>>> video_;
+    std::optional<std::vector<std::shared_ptr<AudioDevice>>> audio_;
+};
+
+}  // namespace quintarn

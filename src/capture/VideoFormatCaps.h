@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <vector>
+
+#include "capture/GstPointers.h"
+#include "capture/VideoFormat.h"
+
+namespace quintarn {
+
+// Translation between GStreamer caps and the formats a device offers.
+class VideoFormatCaps {
+public:
+    // Every fixed format in `caps` (video/x-raw and image/jpeg; other media such as metadata are
+    // skipped). Ranges of sizes and rates, as capture cards report them, become the common sizes
+    // and rates inside the range. Pixel formats keep the order of the caps; within one, larger
+    // pictures come first and then faster rates. No duplicates.
+    static std::vector<VideoFormat> expand(const GstCaps* caps);
+
+    // Fixed caps for `format`: video/x-raw with its format name, or image/jpeg for "MJPG".
+    static GstCapsPtr toCaps(const VideoFormat& format);
+
+    // The format a device starts with: 640 x 480 (the preview area's size) or the nearest size,
+    // at least 15 fps, 30 fps where offered, raw before Motion-JPEG. An empty format for none.
+    static VideoFormat chooseDefault(const std::vector<VideoFormat>& offered);
+};
+
+}  // namespace quintarn

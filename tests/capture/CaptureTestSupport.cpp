@@ -1,0 +1,159 @@
+#include "CaptureTestSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace quintarn::testing {
+
+bool pumpMainContextUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    GMainContext* context = g_main_context_default();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        // Dispatch what is ready, else wait for at most 5 ms for something to become ready.
+        if (!g_main_context_iteration(context, FALSE)) {
+            GSource* tick = g_timeout_source_new(5);
+            g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+            g_source_attach(tick, context);
+            g_main_context_iteration(context, TRUE);
+            g_source_destroy(tick);
+            g_source_unref(tick);
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> runProgram(const std::vector<std::string>& argv)
+{
+    std::vector<gchar*> arguments;
+    for (const std::string& argument : argv) {
+        arguments.push_back(const_cast<gchar*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    gchar* output = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    const gboolean ran = g_spawn_sync(nullptr, arguments.data(), nullptr,
+                                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
+                                      nullptr, nullptr, &output, nullptr, &status, &error);
+    if (error != nullptr) {
+        g_error_free(error);
+    }
+    std::string text = output != nullptr ? output : "";
+    g_free(output);
+    if (!ran || !g_spawn_check_wait_status(status, nullptr)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+BmpSummary summarizeBmp(const std::filesystem::path& path)
+{
+    const auto bytes = readBytes(path);
+    BmpSummary summary;
+    summary.fileBytes = bytes.size();
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
+        return summary;
+    }
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                          (static_cast<std::uint32_t>(bytes[at + 3]) << 24));
+    };
+    summary.valid = true;
+    summary.declaredBytes = u32(2);
+    summary.width = static_cast<std::int32_t>(u32(18));
+    summary.height = static_cast<std::int32_t>(u32(22));
+    summary.bitsPerPixel = bytes[28] | (bytes[29] << 8);
+    return summary;
+}
+
+std::vector<std::string> hiddenFilesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name[0] == '.') {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+bool RecordingEvents::hasStatus(std::int32_t code) const
+{
+    for (const Report& report : statuses) {
+        if (report.code == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CountingPreviewSink::presentFrame(std::shared_ptr<const PreviewImage> image)
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++pictures_;
+        last_ = std::move(image);
+    }
+    arrived_.notify_all();
+}
+
+int CountingPreviewSink::pictures() const
+{
+    std::lock_guard lock(mutex_);
+    return pictures_;
+}
+
+std::shared_ptr<const PreviewImage> CountingPreviewSink::last() const
+{
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+bool CountingPreviewSink::waitForPictures(int count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [&] { return pictures_ >= count; });
+}
+
+ScriptedDevice::ScriptedDevice(std::string name, std::string launchDescription)
+    : name_(std::move(name)), launchDescription_(std::move(launchDescription))
+{
+}
+
+GstElementPtr ScriptedDevice::createSource(const VideoFormat& format)
+{
+    GstElementPtr source;
+    if (launchDescription_.empty()) {
+        source = pattern_.createSource(format);
+    } else {
+        GError* error = nullptr;
+        source = adoptGstObject(gst_parse_bin_from_description(launchDescription_.c_str(), TRUE, &error));
+        if (error != nullptr) {
+            g_error_free(error);
+            return nullptr;
+        }
+    }
+    lastSource_ = shareGstObject(source.get());
+    return source;
+}
+
+void ScriptedDevice::postReadError()
+{
+    GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.");
+    gst_element_post_message(lastSource_.get(),
+                             gst_message_new_error(GST_OBJECT(lastSource_.get()), error, "device unplugged"));
+    g_error_free(error);
+}
+
+}  // namespace quintarn::testing
