@@ -111,7 +111,9 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     const auto frameNumber = [&](std::size_t index) { return selection.used[index].number; };
     const auto frameName = [&](std::size_t index) { return FrameSelector::frameFileName(frameNumber(index)); };
 
-    std::filesystem::path intendedPath = settings_.outputFile;
+    // Absolute, so that the name shown, opened and reported is the same wherever it is used.
+    std::filesystem::path intendedPath =
+        settings_.outputFile.empty() ? std::filesystem::path() : std::filesystem::absolute(settings_.outputFile);
     ExistingFilePolicy policy = ExistingFilePolicy::Refuse;
     if (intendedPath.empty()) {
         std::error_code error;

@@ -1,5 +1,7 @@
 #include "reelkiln/StreamProgressReporter.h"
 
+#include <algorithm>
+
 #include "reelkiln/TimeLeftEstimator.h"
 
 namespace quintarn::reelkiln {
@@ -22,7 +24,9 @@ void StreamProgressReporter::encodingStarted(int frameCount, int width, int heig
 void StreamProgressReporter::progressed(const EncodingProgress& progress)
 {
     const int percent = progress.frameCount > 0 ? progress.frameNumber * 100 / progress.frameCount : 100;
-    std::string line = "Encoding frame " + std::to_string(progress.frameNumber) + " of " +
+    // The frame being encoded is the one after those already in the file.
+    const int current = std::min(progress.frameNumber + 1, progress.frameCount);
+    std::string line = "Encoding frame " + std::to_string(current) + " of " +
                        std::to_string(progress.frameCount) + " (" + std::to_string(percent) + "%)";
     if (progress.secondsLeft) {
         line += ", " + TimeLeftEstimator::describe(*progress.secondsLeft);

@@ -78,6 +78,9 @@ void flushToDisk(const std::filesystem::path& path, const std::filesystem::path&
 VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFilePolicy policy)
     : intendedPath_(std::move(intendedPath)), policy_(policy)
 {
+    if (std::filesystem::is_directory(intendedPath_)) {
+        throwCannotWrite(intendedPath_, "it is a folder; give the video's file name");
+    }
     if (policy_ == ExistingFilePolicy::Refuse && nameIsTaken(intendedPath_)) {
         throwCannotWrite(intendedPath_, "a file of that name exists, and Reelkiln never replaces one");
     }

@@ -54,8 +54,9 @@ int spawn(const std::vector<std::string>& arguments, pid_t& child)
 
 std::string XdgDesktopOpener::open(const std::filesystem::path& path)
 {
-    const std::vector<std::vector<std::string>> openers = {{"xdg-open", path.string()},
-                                                           {"gio", "open", path.string()}};
+    // Absolute: a relative name starting with "-" would read as an option of the opener.
+    const std::string target = std::filesystem::absolute(path).string();
+    const std::vector<std::vector<std::string>> openers = {{"xdg-open", target}, {"gio", "open", target}};
     int error = 0;
     for (const auto& arguments : openers) {
         pid_t child = 0;

@@ -135,6 +135,7 @@ TEST_F(VideoOutputFileTest, SaysWhyAFolderCannotTakeTheVideo)
     } cases[] = {
         {folder.path() / "missing" / "v.mp4", "is not there"},
         {folder.path() / "plain-file" / "v.mp4", "is not a folder"},
+        {folder.path(), "it is a folder"},
     };
     for (const auto& c : cases) {
         try {
