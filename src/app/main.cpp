@@ -1,5 +1,15 @@
-// The program's entry point; the main window arrives with the window issue.
-int main()
+// Quintarn: time-lapse photography with a webcam or capture card. The main window is the whole
+// program: its start-up runs here, and closing it ends the program.
+
+#include "window/QuintarnProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quintarn"));
+    quintarn::QuintarnProgram program;
+    program.start();
+    return QApplication::exec();
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "capture/GstCaptureControl.h"
+#include "platform/PosixShell.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtSaveFileDialog.h"
+#include "platform/qt/QtTimerFacility.h"
+#include "services/ProgramLauncher.h"
+#include "services/SaveCommands.h"
+#include "window/frmCapTest.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace quintarn {
+
+// The program as it runs: the GStreamer capture control (with the test pattern device when
+// QUINTARN_TEST_PATTERN=1), Qt timers, message boxes and save dialogs, the Linux shell behind the
+// launcher, the folder that holds the executable, and the main window over all of them.
+// Needs a QApplication. Members are destroyed in reverse order: the window goes before the parts
+// it uses.
+class QuintarnProgram {
+public:
+    QuintarnProgram();
+    ~QuintarnProgram();
+    QuintarnProgram(const QuintarnProgram&) = delete;
+    QuintarnProgram& operator=(const QuintarnProgram&) = delete;
+
+    // Runs the window's start-up, which shows it.
+    void start();
+    frmCapTest& window() { return *window_; }
+
+private:
+    std::filesystem::path programFolder_;
+    GstCaptureControl ezVidCap1_;
+    QtTimerFacility timers_;
+    QtMessageBox messages_;
+    PosixShell shell_;
+    ProgramLauncher launcher_{shell_};
+    QtSaveFileDialog saveDialogs_;
+    SaveCommands saveCommands_;
+    std::unique_ptr<frmCapTest> window_;
+};
+
+}  // namespace quintarn
