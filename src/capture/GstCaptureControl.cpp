@@ -182,6 +182,7 @@ GstCaptureControl::Impl::Impl(GstCaptureControlOptions givenOptions) : options(s
         const VideoFormat start = VideoFormatCaps::chooseDefault(devices[index]->formats());
         try {
             adoptPipeline(startPipeline(static_cast<int>(index), start, std::nullopt), static_cast<int>(index), start);
+            applyAutoSize();
             return;
         } catch (const CaptureError& error) {
             lastFailure = "Could not connect to " + devices[index]->displayName() + ": " + error.description();
