@@ -520,7 +520,12 @@ void frmCapTest::applyPreviewSize(QLineEdit* box, void (CaptureControl::*setter)
     if (isNumber && std::isfinite(asked)) {
         // Whole pixels; a number beyond any screen is clamped and then refused by the control.
         const float clamped = std::clamp(asked, -1.0e6f, 1.0e6f);
-        runReportingFailure([&] { (ezVidCap1_.*setter)(static_cast<int>(std::lround(clamped))); });
+        const int pixels = static_cast<int>(std::lround(clamped));
+        try {
+            (ezVidCap1_.*setter)(pixels);
+        } catch (const std::exception& failure) {
+            showInformation(failure.what());
+        }
     }
     // Text that is no number changes nothing on the control; either way the box shows the size
     // the control really has.
