@@ -2,6 +2,7 @@
 // desktop and are exercised in ShellDesktopTest.
 #include "ShellTestProcess.h"
 #include "platform/PosixShell.h"
+#include "services/ProgramLauncher.h"
 #include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
@@ -100,14 +101,16 @@ protected:
     PosixShell shell;
 };
 
-TEST_F(PosixShellProgramTest, StartsTheProgramDetachedAndDoesNotWaitForIt)
+TEST_F(PosixShellProgramTest, LauncherStartsTheProgramDetachedAndDoesNotWaitForIt)
 {
     const fs::path marker = folder.path() / "marker";
     const fs::path release = folder.path() / "release";
     ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
     const fs::path script = writeRecorder(awkwardFolder / "run me \"now\".sh", marker, release);
 
-    ASSERT_EQ(shell.open({"Open", script.string(), "", "", 1}), ShellOpenResult::Started);
+    // Through the launcher, as the end of a run starts the companion.
+    ProgramLauncher launcher(shell);
+    launcher.RunShellExecute("Open", script.string(), "", "", 1);
     ASSERT_TRUE(waitForFile(marker));
     const auto lines = readLines(marker);
     ASSERT_GE(lines.size(), 4u);
