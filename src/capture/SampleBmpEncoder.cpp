@@ -64,6 +64,12 @@ std::vector<std::uint8_t> SampleBmpEncoder::encode(GstSample* sample)
         converterInput_ = info;
         gst_video_info_set_format(&converterOutput_, GST_VIDEO_FORMAT_BGR, GST_VIDEO_INFO_WIDTH(&info),
                                   GST_VIDEO_INFO_HEIGHT(&info));
+        // The converter changes pixels only: rate, pixel shape and interlacing must match.
+        GST_VIDEO_INFO_FPS_N(&converterOutput_) = GST_VIDEO_INFO_FPS_N(&info);
+        GST_VIDEO_INFO_FPS_D(&converterOutput_) = GST_VIDEO_INFO_FPS_D(&info);
+        GST_VIDEO_INFO_PAR_N(&converterOutput_) = GST_VIDEO_INFO_PAR_N(&info);
+        GST_VIDEO_INFO_PAR_D(&converterOutput_) = GST_VIDEO_INFO_PAR_D(&info);
+        GST_VIDEO_INFO_INTERLACE_MODE(&converterOutput_) = GST_VIDEO_INFO_INTERLACE_MODE(&info);
         converter_.reset(gst_video_converter_new(
             &converterInput_, &converterOutput_,
             gst_structure_new("options", GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, 2u,

@@ -1,5 +1,6 @@
 #include "CaptureTestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -74,6 +75,44 @@ BmpSummary summarizeBmp(const std::filesystem::path& path)
     summary.height = static_cast<std::int32_t>(u32(22));
     summary.bitsPerPixel = bytes[28] | (bytes[29] << 8);
     return summary;
+}
+
+bool bmpContainsColour(const std::filesystem::path& path, int red, int green, int blue, int tolerance)
+{
+    const auto bytes = readBytes(path);
+    const BmpSummary summary = summarizeBmp(path);
+    if (!summary.valid || summary.bitsPerPixel != 24) {
+        return false;
+    }
+    const std::size_t rowBytes = (static_cast<std::size_t>(summary.width) * 3 + 3) / 4 * 4;
+    for (int row = 0; row < summary.height; ++row) {
+        for (int x = 0; x < summary.width; ++x) {
+            const std::size_t at = 54 + row * rowBytes + 3 * static_cast<std::size_t>(x);
+            if (at + 2 >= bytes.size()) {
+                return false;
+            }
+            if (std::abs(bytes[at + 2] - red) <= tolerance && std::abs(bytes[at + 1] - green) <= tolerance &&
+                std::abs(bytes[at] - blue) <= tolerance) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::array<int, 3> bmpPixel(const std::filesystem::path& path, int x, int y)
+{
+    const auto bytes = readBytes(path);
+    const BmpSummary summary = summarizeBmp(path);
+    if (!summary.valid || summary.bitsPerPixel != 24 || x < 0 || y < 0 || x >= summary.width || y >= summary.height) {
+        return {-1, -1, -1};
+    }
+    const std::size_t rowBytes = (static_cast<std::size_t>(summary.width) * 3 + 3) / 4 * 4;
+    const std::size_t at = 54 + static_cast<std::size_t>(summary.height - 1 - y) * rowBytes + 3 * static_cast<std::size_t>(x);
+    if (at + 2 >= bytes.size()) {
+        return {-1, -1, -1};
+    }
+    return {bytes[at + 2], bytes[at + 1], bytes[at]};
 }
 
 std::vector<std::string> hiddenFilesIn(const std::filesystem::path& folder)

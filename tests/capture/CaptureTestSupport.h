@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +42,13 @@ struct BmpSummary {
     std::size_t declaredBytes = 0;
 };
 BmpSummary summarizeBmp(const std::filesystem::path& path);
+
+// Whether a 24-bit BMP file holds a pixel within `tolerance` of (red, green, blue).
+bool bmpContainsColour(const std::filesystem::path& path, int red, int green, int blue, int tolerance);
+
+// The colour of pixel (x, y), top row 0, of a 24-bit BMP file, as red, green, blue; {-1,-1,-1} when
+// the file cannot be read.
+std::array<int, 3> bmpPixel(const std::filesystem::path& path, int x, int y);
 
 // Files in `folder` whose names start with a dot: temporary files left behind.
 std::vector<std::string> hiddenFilesIn(const std::filesystem::path& folder);
