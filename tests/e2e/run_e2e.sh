@@ -8,17 +8,20 @@
 #   2. the pointer over the painted Start button lights it; a click saves TimeLapse_001.BMP at once
 #      (a real 24-bit BMP), and frame 2 follows five seconds later
 #   3. the pointer over Stop lights it; a click starts the companion from the program folder
+#   4. a new run is started, and closing the window (as a window manager's close button asks)
+#      ends the program at once, cleanly, without starting the companion
 #
-# Usage: run_e2e.sh <path to quintarn>. Starts its own Xvfb through xvfb-run unless DISPLAY is
-# set by it already (QUINTARN_E2E_INNER). Every wait is bounded.
+# Usage: run_e2e.sh <path to quintarn> <path to quintarn_e2e_close>. Starts its own Xvfb through
+# xvfb-run (QUINTARN_E2E_INNER marks the inner run). Every wait is bounded.
 set -euo pipefail
 
-program=${1:?usage: run_e2e.sh <path to quintarn>}
-program=$(readlink -f "$program")
+usage="usage: run_e2e.sh <path to quintarn> <path to quintarn_e2e_close>"
+program=$(readlink -f "${1:?$usage}")
+close_window=$(readlink -f "${2:?$usage}")
 
 if [ -z "${QUINTARN_E2E_INNER:-}" ]; then
   export QUINTARN_E2E_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$program" "$close_window"
 fi
 
 for tool in xdotool import; do
@@ -128,4 +131,19 @@ hoverAndClick 110 200 "Stop"
 waitFor 10 "the companion is started after Stop" test -s "$folder/reelkiln-started"
 echo "e2e: companion $(cat "$folder/reelkiln-started")"
 kill -0 "$pid" 2>/dev/null || fail "quintarn is no longer running"
+
+# A new run, closed while it is going.
+rm -f "$folder/reelkiln-started" "$folder/Images/"*.BMP
+hoverAndClick 40 200 "Start"
+waitFor 10 "the new run writes TimeLapse_001.BMP" isBmp24 "$folder/Images/TimeLapse_001.BMP"
+"$close_window" "$window" || fail "the close request could not be sent"
+exited() { ! kill -0 "$pid" 2>/dev/null; }
+waitFor 5 "closing the window ends the program" exited
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" = 0 ] || fail "quintarn ended with status $status after the window was closed"
+sleep 1
+[ ! -e "$folder/reelkiln-started" ] || fail "closing the window started the companion"
+echo "e2e: closing the window during a run ended the program (status 0), no companion"
 echo "e2e: passed"
