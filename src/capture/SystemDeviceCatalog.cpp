@@ -122,15 +122,18 @@ std::vector<std::shared_ptr<CaptureDevice>> SystemDeviceCatalog::videoDevices()
         candidates.push_back(std::move(candidate));
     }
     // A camera seen through V4L2 and again through another provider is kept once, as V4L2.
+    std::vector<bool> duplicate(candidates.size(), false);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& candidate = candidates[i];
+        duplicate[i] = !candidate.isV4l2 && std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
+            return other.isV4l2 &&
+                   ((!candidate.path.empty() && other.path == candidate.path) || other.name == candidate.name);
+        });
+    }
     std::vector<Candidate> kept;
-    for (Candidate& candidate : candidates) {
-        const bool duplicate =
-            !candidate.isV4l2 && std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
-                return other.isV4l2 && ((!candidate.path.empty() && other.path == candidate.path) ||
-                                        other.name == candidate.name);
-            });
-        if (!duplicate) {
-            kept.push_back(std::move(candidate));
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!duplicate[i]) {
+            kept.push_back(std::move(candidates[i]));
         }
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) {

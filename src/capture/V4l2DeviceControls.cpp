@@ -105,7 +105,8 @@ std::vector<DeviceControl> V4l2DeviceControls::controls()
         query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
     }
     if (!enumerated) {
-        // Old drivers do not know V4L2_CTRL_FLAG_NEXT_CTRL: ask for the standard and private ids one by one.
+        // Old drivers do not know V4L2_CTRL_FLAG_NEXT_CTRL: ask for the standard, camera and private ids
+        // one by one.
         auto ask = [&](std::uint32_t id) {
             v4l2_queryctrl single{};
             single.id = id;
@@ -119,6 +120,10 @@ std::vector<DeviceControl> V4l2DeviceControls::controls()
             return true;
         };
         for (std::uint32_t id = V4L2_CID_BASE; id < V4L2_CID_LASTP1; ++id) {
+            ask(id);
+        }
+        // Exposure, focus, zoom and the other camera controls.
+        for (std::uint32_t id = V4L2_CID_CAMERA_CLASS_BASE + 1; id < V4L2_CID_CAMERA_CLASS_BASE + 64; ++id) {
             ask(id);
         }
         for (std::uint32_t id = V4L2_CID_PRIVATE_BASE; ask(id); ++id) {

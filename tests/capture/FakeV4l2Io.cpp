@@ -1,0 +1,109 @@
+#include "FakeV4l2Io.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace quintarn::testing {
+
+void FakeV4l2Io::addControl(const std::string& path, std::uint32_t id, std::uint32_t type, const char* name,
+                            std::int32_t minimum, std::int32_t maximum, std::int32_t step, std::int32_t defaultValue,
+                            std::uint32_t flags, std::map<std::uint32_t, std::string> menu)
+{
+    Control control{};
+    control.query.id = id;
+    control.query.type = type;
+    std::strncpy(reinterpret_cast<char*>(control.query.name), name, sizeof control.query.name - 1);
+    control.query.minimum = minimum;
+    control.query.maximum = maximum;
+    control.query.step = step;
+    control.query.default_value = defaultValue;
+    control.query.flags = flags;
+    control.value = defaultValue;
+    control.menu = std::move(menu);
+    cameras_[path][id] = control;
+}
+
+int FakeV4l2Io::open(const std::string& path)
+{
+    if (cameras_.count(path) == 0) {
+        return -ENOENT;
+    }
+    handles_[nextHandle_] = path;
+    return nextHandle_++;
+}
+
+void FakeV4l2Io::close(int handle)
+{
+    handles_.erase(handle);
+}
+
+std::int32_t FakeV4l2Io::value(const std::string& path, std::uint32_t id) const
+{
+    return cameras_.at(path).at(id).value;
+}
+
+int FakeV4l2Io::ioctl(int handle, unsigned long request, void* argument)
+{
+    const auto camera = handles_.find(handle);
+    if (camera == handles_.end()) {
+        return -EBADF;
+    }
+    auto& controls = cameras_[camera->second];
+    if (request == VIDIOC_QUERYCTRL) {
+        auto* query = static_cast<v4l2_queryctrl*>(argument);
+        if ((query->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0) {
+            if (refuseNextControl) {
+                return -EINVAL;
+            }
+            const auto next = controls.upper_bound(query->id & ~V4L2_CTRL_FLAG_NEXT_CTRL);
+            if (next == controls.end()) {
+                return -EINVAL;
+            }
+            *query = next->second.query;
+            return 0;
+        }
+        const auto found = controls.find(query->id);
+        if (found == controls.end()) {
+            return -EINVAL;
+        }
+        *query = found->second.query;
+        return 0;
+    }
+    if (request == VIDIOC_QUERYMENU) {
+        auto* item = static_cast<v4l2_querymenu*>(argument);
+        const auto found = controls.find(item->id);
+        if (found == controls.end() || found->second.menu.count(item->index) == 0) {
+            return -EINVAL;
+        }
+        const std::string& name = found->second.menu.at(item->index);
+        if (found->second.query.type == V4L2_CTRL_TYPE_INTEGER_MENU) {
+            item->value = std::stoll(name);
+        } else {
+            std::strncpy(reinterpret_cast<char*>(item->name), name.c_str(), sizeof item->name - 1);
+        }
+        return 0;
+    }
+    if (request == VIDIOC_G_CTRL || request == VIDIOC_S_CTRL) {
+        auto* control = static_cast<v4l2_control*>(argument);
+        const auto found = controls.find(control->id);
+        if (found == controls.end()) {
+            return -EINVAL;
+        }
+        if (request == VIDIOC_G_CTRL) {
+            control->value = found->second.value;
+            return 0;
+        }
+        const v4l2_queryctrl& query = found->second.query;
+        if ((query.flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE)) != 0) {
+            return -EACCES;
+        }
+        if (control->value < query.minimum || control->value > query.maximum) {
+            return -ERANGE;
+        }
+        found->second.value = control->value;
+        return 0;
+    }
+    return -ENOTTY;
+}
+
+}  // namespace quintarn::testing
