@@ -1,0 +1,52 @@
+#include "window/DeviceDialogAudio.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quintarn {
+
+DeviceDialogAudio::DeviceDialogAudio(const std::vector<AudioSourceChoice>& sources, const AudioOptions& current,
+                                     QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(tr("Audio"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    source_ = new QComboBox;
+    for (const AudioSourceChoice& source : sources) {
+        source_->addItem(QString::fromStdString(source.displayName));
+    }
+    source_->setCurrentIndex(std::clamp(current.sourceIndex, 0, std::max(0, source_->count() - 1)));
+    rate_ = new QComboBox;
+    for (int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000}) {
+        rate_->addItem(tr("%1 Hz").arg(rate), rate);
+    }
+    rate_->setCurrentIndex(std::max(0, rate_->findData(current.sampleRateHz)));
+    channels_ = new QComboBox;
+    channels_->addItem(tr("Mono"), 1);
+    channels_->addItem(tr("Stereo"), 2);
+    channels_->setCurrentIndex(std::max(0, channels_->findData(current.channels)));
+    form->addRow(tr("Source"), source_);
+    form->addRow(tr("Sample rate"), rate_);
+    form->addRow(tr("Channels"), channels_);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+AudioOptions DeviceDialogAudio::chosenOptions() const
+{
+    AudioOptions options;
+    options.sourceIndex = source_->currentIndex();
+    options.sampleRateHz = rate_->currentData().toInt();
+    options.channels = channels_->currentData().toInt();
+    return options;
+}
+
+}  // namespace quintarn
