@@ -74,7 +74,8 @@ int main(int argc, char** argv)
     FrameConverter converter(geometry);
     std::vector<AvFramePtr> pictures;
     for (std::size_t i = 0; i < selection.used.size(); ++i) {
-        pictures.push_back(allocatePicture(geometry.codedWidth(), geometry.codedHeight(), AV_PIX_FMT_YUV420P));
+        pictures.push_back(
+            allocatePicture(geometry.codedWidth(), geometry.codedHeight(), AV_PIX_FMT_YUV420P));
         // Touch the memory now: Reelkiln reuses a few pictures, so first-touch page faults are
         // no part of its cost per frame.
         av_frame_make_writable(pictures.back().get());

@@ -1,17 +1,16 @@
 #include "reelkiln/BmpReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "reelkiln/BmpError.h"
+#include "reelkiln/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <string>
-
-#include "reelkiln/BmpError.h"
-#include "reelkiln/FileDescriptor.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quintarn::reelkiln {
 
@@ -67,7 +66,8 @@ struct BmpLayout {
                    std::to_string(neededBytes));
 }
 
-void requireHeaderBytes(std::span<const std::uint8_t> header, std::uint64_t fileBytes, std::size_t neededBytes)
+void requireHeaderBytes(std::span<const std::uint8_t> header, std::uint64_t fileBytes,
+                        std::size_t neededBytes)
 {
     if (header.size() < neededBytes) {
         throwTruncated(fileBytes, neededBytes);

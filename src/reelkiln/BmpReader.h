@@ -1,11 +1,11 @@
 #pragma once
 
+#include "reelkiln/BmpImage.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <vector>
-
-#include "reelkiln/BmpImage.h"
 
 namespace quintarn::reelkiln {
 

@@ -29,7 +29,7 @@ std::string inQuotes(const std::string& text)
 
 const std::vector<std::string>& CommandLine::presets()
 {
-    static const std::vector<std::string> names = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+    static const std::vector<std::string> names = {"ultrafast", "superfast", "veryfast", "faster",  "fast",
                                                    "medium",    "slow",      "slower",   "veryslow"};
     return names;
 }
@@ -50,8 +50,9 @@ CommandLineParse CommandLine::parse(const std::vector<std::string>& arguments)
             continue;
         }
         if (!name.starts_with("-")) {
-            return {std::nullopt, "unexpected argument " + inQuotes(name) + " (folders and files go after --input "
-                                                                          "and --output)"};
+            return {std::nullopt, "unexpected argument " + inQuotes(name) +
+                                      " (folders and files go after --input "
+                                      "and --output)"};
         }
         if (!seen.insert(name).second) {
             return {std::nullopt, name + " is given twice"};
@@ -63,8 +64,8 @@ CommandLineParse CommandLine::parse(const std::vector<std::string>& arguments)
             options.noWindow = true;
             continue;
         }
-        const bool takesValue =
-            name == "--input" || name == "--output" || name == "--fps" || name == "--quality" || name == "--preset";
+        const bool takesValue = name == "--input" || name == "--output" || name == "--fps" ||
+                                name == "--quality" || name == "--preset";
         if (!takesValue) {
             return {std::nullopt, "unknown option " + inQuotes(name)};
         }
@@ -83,16 +84,17 @@ CommandLineParse CommandLine::parse(const std::vector<std::string>& arguments)
         } else if (name == "--fps") {
             const auto fps = wholeNumberIn(*value, lowestFramesPerSecond, highestFramesPerSecond);
             if (!fps) {
-                return {std::nullopt, "--fps needs a whole number from " + std::to_string(lowestFramesPerSecond) +
-                                          " to " + std::to_string(highestFramesPerSecond) + ", not " + inQuotes(*value)};
+                return {std::nullopt,
+                        "--fps needs a whole number from " + std::to_string(lowestFramesPerSecond) + " to " +
+                            std::to_string(highestFramesPerSecond) + ", not " + inQuotes(*value)};
             }
             options.framesPerSecond = *fps;
         } else if (name == "--quality") {
             const auto crf = wholeNumberIn(*value, lowestQuality, highestQuality);
             if (!crf) {
                 return {std::nullopt, "--quality needs a whole number from " + std::to_string(lowestQuality) +
-                                          " (best) to " + std::to_string(highestQuality) + " (smallest), not " +
-                                          inQuotes(*value)};
+                                          " (best) to " + std::to_string(highestQuality) +
+                                          " (smallest), not " + inQuotes(*value)};
             }
             options.constantRateFactor = *crf;
         } else {

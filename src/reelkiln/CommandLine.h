@@ -1,9 +1,9 @@
 #pragma once
 
+#include "reelkiln/CommandLineOptions.h"
+
 #include <string>
 #include <vector>
-
-#include "reelkiln/CommandLineOptions.h"
 
 namespace quintarn::reelkiln {
 

@@ -1,12 +1,5 @@
 #include "reelkiln/EncodingJob.h"
 
-#include <ctime>
-#include <exception>
-#include <optional>
-#include <string>
-#include <system_error>
-#include <vector>
-
 #include "reelkiln/BmpReader.h"
 #include "reelkiln/FrameConverter.h"
 #include "reelkiln/FramePipeline.h"
@@ -15,6 +8,13 @@
 #include "reelkiln/TimeLeftEstimator.h"
 #include "reelkiln/VideoEncoder.h"
 #include "reelkiln/VideoOutputFile.h"
+
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace quintarn::reelkiln {
 
@@ -35,7 +35,10 @@ std::string sizeText(int width, int height)
 // from that first one on, so the wait for the look-ahead does not count as slowness.
 class ProgressReporter {
 public:
-    ProgressReporter(EncodingObserver& observer, int frameCount) : observer_(observer), frameCount_(frameCount) {}
+    ProgressReporter(EncodingObserver& observer, int frameCount)
+        : observer_(observer), frameCount_(frameCount)
+    {
+    }
 
     void update(std::int64_t framesWritten)
     {
@@ -51,8 +54,9 @@ public:
         }
         std::optional<double> secondsLeft;
         if (firstOut_) {
-            secondsLeft = TimeLeftEstimator::secondsLeft(done - framesAtFirstOut_, frameCount_ - framesAtFirstOut_,
-                                                         std::chrono::duration<double>(now - *firstOut_).count());
+            secondsLeft =
+                TimeLeftEstimator::secondsLeft(done - framesAtFirstOut_, frameCount_ - framesAtFirstOut_,
+                                               std::chrono::duration<double>(now - *firstOut_).count());
         }
         observer_.progressed({done, frameCount_, secondsLeft});
     }
@@ -100,7 +104,8 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     const FrameSelection selection = FrameSelector::select(settings_.inputFolder);
     observer_.framesChosen(selection);
     if (selection.used.empty()) {
-        return {EncodingStatus::NoFrames, {},
+        return {EncodingStatus::NoFrames,
+                {},
                 "no frames found in " + settings_.inputFolder.string() + " (" + selection.whyNoFrames + ")"};
     }
     std::vector<std::filesystem::path> files;
@@ -109,17 +114,21 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
         files.push_back(frame.path);
     }
     const auto frameNumber = [&](std::size_t index) { return selection.used[index].number; };
-    const auto frameName = [&](std::size_t index) { return FrameSelector::frameFileName(frameNumber(index)); };
+    const auto frameName = [&](std::size_t index) {
+        return FrameSelector::frameFileName(frameNumber(index));
+    };
 
     // Absolute, so that the name shown, opened and reported is the same wherever it is used.
-    std::filesystem::path intendedPath =
-        settings_.outputFile.empty() ? std::filesystem::path() : std::filesystem::absolute(settings_.outputFile);
+    std::filesystem::path intendedPath = settings_.outputFile.empty()
+                                             ? std::filesystem::path()
+                                             : std::filesystem::absolute(settings_.outputFile);
     ExistingFilePolicy policy = ExistingFilePolicy::Refuse;
     if (intendedPath.empty()) {
         std::error_code error;
         std::filesystem::create_directories(settings_.defaultOutputFolder, error);
         if (error) {
-            throw ReelkilnError("cannot write " + settings_.defaultOutputFolder.string() + ": " + error.message());
+            throw ReelkilnError("cannot write " + settings_.defaultOutputFolder.string() + ": " +
+                                error.message());
         }
         intendedPath = settings_.defaultOutputFolder / defaultVideoName(std::chrono::system_clock::now());
         policy = ExistingFilePolicy::AddNumber;
@@ -146,7 +155,8 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     }
     if (!firstImage) {
         throw ReelkilnError("none of the " + std::to_string(files.size()) + " frames in " +
-                            settings_.inputFolder.string() + " can be read; the first: " + leadingProblems.front());
+                            settings_.inputFolder.string() +
+                            " can be read; the first: " + leadingProblems.front());
     }
     for (std::size_t index = 0; index < leadingProblems.size(); ++index) {
         observer_.noticed(leadingProblems[index] + "; shown as " + frameName(firstReadable) + " instead");
@@ -162,7 +172,8 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     VideoEncoder encoder(output.temporaryPath(), output.intendedPath(),
                          {geometry.codedWidth(), geometry.codedHeight(), settings_.framesPerSecond,
                           settings_.constantRateFactor, settings_.preset});
-    observer_.encodingStarted(frameCount, geometry.codedWidth(), geometry.codedHeight(), output.intendedPath());
+    observer_.encodingStarted(frameCount, geometry.codedWidth(), geometry.codedHeight(),
+                              output.intendedPath());
     ProgressReporter progress(observer_, frameCount);
     progress.update(0);
 
@@ -204,7 +215,8 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
                         sourceSize == std::pair{geometry.pictureWidth, geometry.pictureHeight}
                             ? "From " + frameName(index) + " on, the frames have the video's size again."
                             : "From " + frameName(index) + " on, the frames are " +
-                                  sizeText(sourceSize.first, sourceSize.second) + " pixels; they are scaled to " +
+                                  sizeText(sourceSize.first, sourceSize.second) +
+                                  " pixels; they are scaled to " +
                                   sizeText(geometry.pictureWidth, geometry.pictureHeight) + ".");
                 }
                 av_frame_unref(previous.get());

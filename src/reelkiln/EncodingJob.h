@@ -1,11 +1,11 @@
 #pragma once
 
-#include <chrono>
-#include <stop_token>
-
 #include "reelkiln/EncodingObserver.h"
 #include "reelkiln/EncodingOutcome.h"
 #include "reelkiln/EncodingSettings.h"
+
+#include <chrono>
+#include <stop_token>
 
 namespace quintarn::reelkiln {
 

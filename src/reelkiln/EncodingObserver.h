@@ -1,10 +1,10 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "reelkiln/EncodingProgress.h"
 #include "reelkiln/FrameSelection.h"
+
+#include <filesystem>
+#include <string>
 
 namespace quintarn::reelkiln {
 
@@ -18,7 +18,8 @@ public:
     virtual void framesChosen(const FrameSelection& selection) = 0;
     // Encoding begins: frameCount frames into a width x height video, to be saved as `video`
     // (or a numbered variant of it, should that name be taken by then).
-    virtual void encodingStarted(int frameCount, int width, int height, const std::filesystem::path& video) = 0;
+    virtual void encodingStarted(int frameCount, int width, int height,
+                                 const std::filesystem::path& video) = 0;
     virtual void progressed(const EncodingProgress& progress) = 0;
     // Something the user should know that does not stop the video: a frame that could not be
     // read and was replaced, frames that were scaled, an odd size that was padded.

@@ -1,8 +1,8 @@
 #include "reelkiln/FrameConverter.h"
 
-#include <cstring>
-
 #include "reelkiln/ReelkilnError.h"
+
+#include <cstring>
 
 namespace quintarn::reelkiln {
 
@@ -27,7 +27,8 @@ void fillPadding(AVFrame& picture, const VideoGeometry& geometry)
     }
     if (geometry.codedHeight() != geometry.pictureHeight) {
         const int last = geometry.pictureHeight - 1;
-        std::memcpy(luma + (last + 1) * stride, luma + last * stride, static_cast<std::size_t>(geometry.codedWidth()));
+        std::memcpy(luma + (last + 1) * stride, luma + last * stride,
+                    static_cast<std::size_t>(geometry.codedWidth()));
     }
 }
 
@@ -39,10 +40,9 @@ SwsContext* FrameConverter::scalerFor(const BmpImage& image)
 {
     // Bicubic only matters when the size changes; same-size frames take the scaler's direct
     // conversion path.
-    SwsContext* reused = sws_getCachedContext(scaler_.release(), image.width, image.height,
-                                              pixelFormatOf(image.layout), geometry_.pictureWidth,
-                                              geometry_.pictureHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr,
-                                              nullptr, nullptr);
+    SwsContext* reused = sws_getCachedContext(
+        scaler_.release(), image.width, image.height, pixelFormatOf(image.layout), geometry_.pictureWidth,
+        geometry_.pictureHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     scaler_.reset(reused);
     if (!scaler_) {
         throw ReelkilnError("cannot convert a " + std::to_string(image.width) + " x " +
@@ -58,7 +58,8 @@ void FrameConverter::convert(const BmpImage& image, AVFrame& picture)
     SwsContext* scaler = scalerFor(image);
     const std::uint8_t* sourceRows[4] = {image.topRow, nullptr, nullptr, nullptr};
     const int sourceStrides[4] = {static_cast<int>(image.rowStrideBytes), 0, 0, 0};
-    const int rows = sws_scale(scaler, sourceRows, sourceStrides, 0, image.height, picture.data, picture.linesize);
+    const int rows =
+        sws_scale(scaler, sourceRows, sourceStrides, 0, image.height, picture.data, picture.linesize);
     if (rows <= 0) {
         throw ReelkilnError("the colour conversion of a " + std::to_string(image.width) + " x " +
                             std::to_string(image.height) + " frame failed");

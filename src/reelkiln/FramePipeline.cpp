@@ -1,10 +1,10 @@
 #include "reelkiln/FramePipeline.h"
 
-#include <algorithm>
-#include <exception>
-
 #include "reelkiln/BmpReader.h"
 #include "reelkiln/FrameConverter.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace quintarn::reelkiln {
 
@@ -18,7 +18,8 @@ FramePipeline::FramePipeline(std::vector<std::filesystem::path> files, std::size
     // Two slots a worker keep every worker busy while the encoder takes one frame after another.
     slots_.resize(2 * static_cast<std::size_t>(workerCount) + 2);
     for (Slot& slot : slots_) {
-        slot.frame.picture = allocatePicture(geometry.codedWidth(), geometry.codedHeight(), AV_PIX_FMT_YUV420P);
+        slot.frame.picture =
+            allocatePicture(geometry.codedWidth(), geometry.codedHeight(), AV_PIX_FMT_YUV420P);
     }
     workers_.reserve(workerCount);
     for (unsigned i = 0; i < workerCount; ++i) {
@@ -62,7 +63,8 @@ void FramePipeline::work()
     }
 }
 
-void FramePipeline::prepare(PreparedFrame& frame, FrameConverter& converter, std::vector<std::uint8_t>& fileBuffer)
+void FramePipeline::prepare(PreparedFrame& frame, FrameConverter& converter,
+                            std::vector<std::uint8_t>& fileBuffer)
 {
     frame.readable = false;
     frame.problem.clear();

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "reelkiln/PreparedFrame.h"
+#include "reelkiln/VideoGeometry.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include "reelkiln/PreparedFrame.h"
-#include "reelkiln/VideoGeometry.h"
 
 namespace quintarn::reelkiln {
 

@@ -1,12 +1,11 @@
 #include "reelkiln/FrameSelector.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace quintarn::reelkiln {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "reelkiln/FrameSelection.h"
+
 #include <filesystem>
 #include <string>
-
-#include "reelkiln/FrameSelection.h"
 
 namespace quintarn::reelkiln {
 

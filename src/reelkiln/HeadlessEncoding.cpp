@@ -4,8 +4,9 @@
 
 namespace quintarn::reelkiln {
 
-EncodingOutcome HeadlessEncoding::run(const EncodingSettings& settings, std::ostream& messages, std::ostream& result,
-                                      StreamProgressReporter::Style style, std::stop_token stop)
+EncodingOutcome HeadlessEncoding::run(const EncodingSettings& settings, std::ostream& messages,
+                                      std::ostream& result, StreamProgressReporter::Style style,
+                                      std::stop_token stop)
 {
     StreamProgressReporter reporter(messages, style);
     EncodingJob job(settings, reporter);

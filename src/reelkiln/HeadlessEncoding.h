@@ -1,11 +1,11 @@
 #pragma once
 
-#include <ostream>
-#include <stop_token>
-
 #include "reelkiln/EncodingOutcome.h"
 #include "reelkiln/EncodingSettings.h"
 #include "reelkiln/StreamProgressReporter.h"
+
+#include <ostream>
+#include <stop_token>
 
 namespace quintarn::reelkiln {
 

@@ -1,8 +1,8 @@
 #include "reelkiln/ProgramFolderLayout.h"
 
-#include <system_error>
-
 #include "reelkiln/ReelkilnError.h"
+
+#include <system_error>
 
 namespace quintarn::reelkiln {
 

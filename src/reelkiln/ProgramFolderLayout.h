@@ -1,9 +1,9 @@
 #pragma once
 
-#include <filesystem>
-
 #include "reelkiln/CommandLineOptions.h"
 #include "reelkiln/EncodingSettings.h"
+
+#include <filesystem>
 
 namespace quintarn::reelkiln {
 
@@ -16,7 +16,8 @@ public:
     static std::filesystem::path programFolder();
 
     // The settings for a command line, filling in the program folder's places for what it leaves out.
-    static EncodingSettings settingsFor(const CommandLineOptions& options, const std::filesystem::path& programFolder);
+    static EncodingSettings settingsFor(const CommandLineOptions& options,
+                                        const std::filesystem::path& programFolder);
 };
 
 }  // namespace quintarn::reelkiln

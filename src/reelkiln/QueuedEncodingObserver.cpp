@@ -1,8 +1,8 @@
 #include "reelkiln/QueuedEncodingObserver.h"
 
-#include <QMetaObject>
-
 #include "reelkiln/ReelkilnWindow.h"
+
+#include <QMetaObject>
 
 namespace quintarn::reelkiln {
 
@@ -12,10 +12,12 @@ void QueuedEncodingObserver::framesChosen(const FrameSelection& selection)
         &window_, [window = &window_, selection] { window->showSelection(selection); }, Qt::QueuedConnection);
 }
 
-void QueuedEncodingObserver::encodingStarted(int frameCount, int width, int height, const std::filesystem::path& video)
+void QueuedEncodingObserver::encodingStarted(int frameCount, int width, int height,
+                                             const std::filesystem::path& video)
 {
     QMetaObject::invokeMethod(
-        &window_, [window = &window_, frameCount, width, height, video] {
+        &window_,
+        [window = &window_, frameCount, width, height, video] {
             window->showStarted(frameCount, width, height, video);
         },
         Qt::QueuedConnection);

@@ -1,5 +1,9 @@
 #include "reelkiln/ReelkilnWindow.h"
 
+#include "reelkiln/EncodingJob.h"
+#include "reelkiln/QueuedEncodingObserver.h"
+#include "reelkiln/TimeLeftEstimator.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,10 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "reelkiln/EncodingJob.h"
-#include "reelkiln/QueuedEncodingObserver.h"
-#include "reelkiln/TimeLeftEstimator.h"
 
 namespace quintarn::reelkiln {
 
@@ -26,10 +26,11 @@ QString toText(const std::filesystem::path& path)
 
 ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)), opener_(opener),
-      observer_(std::make_unique<QueuedEncodingObserver>(*this)), headline_(new QLabel(tr("Looking for frames..."))),
-      progress_(new QProgressBar), timeLeft_(new QLabel), videoPath_(new QLabel), error_(new QLabel),
-      details_(new QPlainTextEdit), play_(new QPushButton(tr("Play video"))),
-      showFolder_(new QPushButton(tr("Show folder"))), close_(new QPushButton(tr("Cancel")))
+      observer_(std::make_unique<QueuedEncodingObserver>(*this)),
+      headline_(new QLabel(tr("Looking for frames..."))), progress_(new QProgressBar), timeLeft_(new QLabel),
+      videoPath_(new QLabel), error_(new QLabel), details_(new QPlainTextEdit),
+      play_(new QPushButton(tr("Play video"))), showFolder_(new QPushButton(tr("Show folder"))),
+      close_(new QPushButton(tr("Cancel")))
 {
     setWindowTitle(tr("Reelkiln"));
     headline_->setObjectName("headline");
@@ -92,8 +93,8 @@ void ReelkilnWindow::start()
     worker_ = std::jthread([this](std::stop_token stop) {
         EncodingJob job(settings_, *observer_);
         outcome_ = job.run(stop);
-        QMetaObject::invokeMethod(this, [this, outcome = *outcome_] { showOutcome(outcome); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome = *outcome_] { showOutcome(outcome); }, Qt::QueuedConnection);
     });
 }
 
@@ -117,7 +118,8 @@ void ReelkilnWindow::showStarted(int frameCount, int width, int height, const st
     progress_->setRange(0, frameCount);
     progress_->setValue(0);
     headline_->setText(tr("Encoding frame %1 of %2").arg(1).arg(frameCount));
-    timeLeft_->setText(tr("%1 x %2 video, to be saved as %3").arg(width).arg(height).arg(toText(video.filename())));
+    timeLeft_->setText(
+        tr("%1 x %2 video, to be saved as %3").arg(width).arg(height).arg(toText(video.filename())));
 }
 
 void ReelkilnWindow::showProgress(const EncodingProgress& progress)

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QWidget>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <thread>
-
 #include "reelkiln/DesktopOpener.h"
 #include "reelkiln/EncodingOutcome.h"
 #include "reelkiln/EncodingProgress.h"
 #include "reelkiln/EncodingSettings.h"
 #include "reelkiln/FrameSelection.h"
+
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
 
 class QLabel;
 class QPlainTextEdit;

@@ -1,8 +1,8 @@
 #include "reelkiln/StreamProgressReporter.h"
 
-#include <algorithm>
-
 #include "reelkiln/TimeLeftEstimator.h"
+
+#include <algorithm>
 
 namespace quintarn::reelkiln {
 
@@ -14,10 +14,11 @@ void StreamProgressReporter::framesChosen(const FrameSelection& selection)
     out_.flush();
 }
 
-void StreamProgressReporter::encodingStarted(int frameCount, int width, int height, const std::filesystem::path& video)
+void StreamProgressReporter::encodingStarted(int frameCount, int width, int height,
+                                             const std::filesystem::path& video)
 {
-    out_ << "Reelkiln: encoding " << frameCount << (frameCount == 1 ? " frame" : " frames") << " into a " << width
-         << " x " << height << " H.264 video: " << video.string() << '\n';
+    out_ << "Reelkiln: encoding " << frameCount << (frameCount == 1 ? " frame" : " frames") << " into a "
+         << width << " x " << height << " H.264 video: " << video.string() << '\n';
     out_.flush();
 }
 

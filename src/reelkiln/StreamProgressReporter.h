@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ostream>
-
 #include "reelkiln/EncodingObserver.h"
+
+#include <ostream>
 
 namespace quintarn::reelkiln {
 

@@ -1,13 +1,12 @@
 #include "reelkiln/TerminationSignals.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <system_error>
 
 namespace quintarn::reelkiln {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "reelkiln/FileDescriptor.h"
+
 #include <atomic>
 #include <functional>
 #include <thread>
-
-#include "reelkiln/FileDescriptor.h"
 
 namespace quintarn::reelkiln {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
-
 #include "reelkiln/FfmpegPointers.h"
 #include "reelkiln/VideoEncoderSettings.h"
+
+#include <cstdint>
+#include <filesystem>
 
 namespace quintarn::reelkiln {
 

@@ -1,17 +1,16 @@
 #include "reelkiln/VideoOutputFile.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "reelkiln/FileDescriptor.h"
+#include "reelkiln/ReelkilnError.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
+#include <stdio.h>
 #include <string>
-
-#include "reelkiln/FileDescriptor.h"
-#include "reelkiln/ReelkilnError.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quintarn::reelkiln {
 
@@ -84,11 +83,12 @@ VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFil
     if (policy_ == ExistingFilePolicy::Refuse && nameIsTaken(intendedPath_)) {
         throwCannotWrite(intendedPath_, "a file of that name exists, and Reelkiln never replaces one");
     }
-    const std::filesystem::path folder = intendedPath_.parent_path().empty() ? "." : intendedPath_.parent_path();
+    const std::filesystem::path folder =
+        intendedPath_.parent_path().empty() ? "." : intendedPath_.parent_path();
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0) {
-        throwCannotWrite(intendedPath_, "the folder " + folder.string() + " is not there (" +
-                                            std::strerror(errno) + ")");
+        throwCannotWrite(intendedPath_,
+                         "the folder " + folder.string() + " is not there (" + std::strerror(errno) + ")");
     }
     if (!S_ISDIR(status.st_mode)) {
         throwCannotWrite(intendedPath_, folder.string() + " is not a folder");

@@ -1,10 +1,9 @@
 #include "reelkiln/XdgDesktopOpener.h"
 
+#include <cstring>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -40,7 +39,8 @@ int spawn(const std::vector<std::string>& arguments, pid_t& child)
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigmask(attributes.get(), &none);
     posix_spawnattr_setsigdefault(attributes.get(), &defaults);
-    posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    posix_spawnattr_setflags(attributes.get(),
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
 
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {

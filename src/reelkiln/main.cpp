@@ -1,7 +1,5 @@
 // Reelkiln: turns the frames of the latest time-lapse run into an H.264 video. Started by the
 // time-lapse program with no arguments (window), or from scripts with --no-window.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QMetaObject>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <mutex>
 #include <stop_token>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 extern "C" {
@@ -121,7 +120,7 @@ int main(int argc, char** argv)
         exitCode = runWindow(argc, argv, settings, windowToClose);
     } else {
         const auto style = ::isatty(STDERR_FILENO) != 0 ? StreamProgressReporter::Style::RewrittenLine
-                                                         : StreamProgressReporter::Style::Lines;
+                                                        : StreamProgressReporter::Style::Lines;
         exitCode = HeadlessEncoding::run(settings, std::cerr, std::cout, style, stop.get_token()).exitCode();
     }
     if (terminationSignals.received() != 0 && exitCode != 0) {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
+#include "reelkiln/BmpReader.h"
 
 #include "TestBitmap.h"
 #include "reelkiln/BmpError.h"
-#include "reelkiln/BmpReader.h"
 #include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace quintarn::reelkiln {
 namespace {

@@ -4,10 +4,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 extern char** environ;
 
@@ -108,7 +107,8 @@ bool ChildProcess::waitForError(const std::string& text, std::chrono::millisecon
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (error_.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !pump(left)) {
             return false;
         }
@@ -125,7 +125,8 @@ int ChildProcess::wait(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline &&
-           pump(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
+           pump(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                      std::chrono::steady_clock::now()))) {
     }
     if (outputPipe_ >= 0 || errorPipe_ >= 0) {
         ::kill(pid_, SIGKILL);

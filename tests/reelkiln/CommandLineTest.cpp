@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "reelkiln/CommandLine.h"
+
 #include "reelkiln/ProgramFolderLayout.h"
+
+#include <gtest/gtest.h>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -42,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_FALSE(o.help);
                      }},
         AcceptedCase{"everything",
-                     {"--input", "/frames", "--output", "out.mp4", "--fps", "30", "--quality", "18", "--preset",
-                      "veryfast", "--no-window"},
+                     {"--input", "/frames", "--output", "out.mp4", "--fps", "30", "--quality", "18",
+                      "--preset", "veryfast", "--no-window"},
                      [](const CommandLineOptions& o) {
                          EXPECT_EQ(o.inputFolder, std::filesystem::path("/frames"));
                          EXPECT_EQ(o.outputFile, std::filesystem::path("out.mp4"));
@@ -65,9 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(o.framesPerSecond, 120);
                          EXPECT_EQ(o.constantRateFactor, 51);
                      }},
-        AcceptedCase{"pathWithEqualsSign",
-                     {"--output", "a=b.mp4"},
-                     [](const CommandLineOptions& o) { EXPECT_EQ(o.outputFile, std::filesystem::path("a=b.mp4")); }},
+        AcceptedCase{
+            "pathWithEqualsSign",
+            {"--output", "a=b.mp4"},
+            [](const CommandLineOptions& o) { EXPECT_EQ(o.outputFile, std::filesystem::path("a=b.mp4")); }},
         AcceptedCase{"help", {"--help"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.help); }},
         AcceptedCase{"shortHelp", {"-h"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.help); }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RejectedCase{"zeroFps", {"--fps", "0"}, "--fps needs a whole number from 1 to 120, not \"0\""},
         RejectedCase{"tooManyFps", {"--fps", "121"}, "--fps needs a whole number from 1 to 120, not \"121\""},
-        RejectedCase{"fractionalFps", {"--fps", "29.97"}, "--fps needs a whole number from 1 to 120, not \"29.97\""},
+        RejectedCase{
+            "fractionalFps", {"--fps", "29.97"}, "--fps needs a whole number from 1 to 120, not \"29.97\""},
         RejectedCase{"wordFps", {"--fps", "fast"}, "--fps needs a whole number from 1 to 120, not \"fast\""},
         RejectedCase{"emptyFps", {"--fps="}, "--fps needs a whole number from 1 to 120, not \"\""},
         RejectedCase{"negativeQuality",
@@ -107,10 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"qualityTooHigh",
                      {"--quality", "52"},
                      "--quality needs a whole number from 0 (best) to 51 (smallest), not \"52\""},
-        RejectedCase{"unknownPreset",
-                     {"--preset", "turbo"},
-                     "--preset needs one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
-                     "veryslow; not \"turbo\""},
+        RejectedCase{
+            "unknownPreset",
+            {"--preset", "turbo"},
+            "--preset needs one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
+            "veryslow; not \"turbo\""},
         RejectedCase{"missingValueAtEnd", {"--input"}, "--input needs a value"},
         RejectedCase{"optionInPlaceOfValue", {"--output", "--no-window"}, "--output needs a value"},
         RejectedCase{"emptyPath", {"--input="}, "--input needs a value"},

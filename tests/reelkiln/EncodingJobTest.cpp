@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <fstream>
-#include <sstream>
+#include "reelkiln/EncodingJob.h"
 
 #include "RecordingEncodingObserver.h"
 #include "TestBitmap.h"
 #include "VideoProbe.h"
-#include "reelkiln/EncodingJob.h"
 #include "reelkiln/FrameSelector.h"
 #include "support/TemporaryFolder.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -167,7 +167,8 @@ TEST_P(EncodingJobWorkersTest, MakesAVideoOfTheLatestRunOnly)
     EXPECT_EQ(observer.frameCount, 24);
     EXPECT_EQ(observer.videoWidth, 34);
     EXPECT_EQ(observer.videoHeight, 26);
-    EXPECT_TRUE(observer.hasNoticeWith({"TimeLapse_015.BMP: the file is truncated", "shown as TimeLapse_014.BMP"}));
+    EXPECT_TRUE(
+        observer.hasNoticeWith({"TimeLapse_015.BMP: the file is truncated", "shown as TimeLapse_014.BMP"}));
     EXPECT_TRUE(observer.hasNoticeWith({"33 x 25", "34 x 26"}));
     EXPECT_TRUE(observer.hasNoticeWith({"From TimeLapse_010.BMP on", "20 x 14", "scaled to 33 x 25"}));
     EXPECT_TRUE(observer.hasNoticeWith({"From TimeLapse_011.BMP on", "video's size again"}));
@@ -282,30 +283,32 @@ TEST_P(EncodingJobFailureTest, LeavesNothingBehind)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, EncodingJobFailureTest,
-    ::testing::Values(
-        FailureCase{"outputFolderMissing",
-                    [](EncodingSettings& s, const std::filesystem::path& f) { s.outputFile = f / "gone" / "v.mp4"; },
-                    "cannot write "},
-        FailureCase{"defaultFolderBlockedByAFile",
-                    [](EncodingSettings& s, const std::filesystem::path& f) {
-                        std::ofstream(f / "blocker") << "x";
-                        s.defaultOutputFolder = f / "blocker" / "Videos";
-                    },
-                    "cannot write "},
-        FailureCase{"encoderRefusesItsSettings",
-                    [](EncodingSettings& s, const std::filesystem::path& f) {
-                        std::filesystem::create_directory(f / "Videos");
-                        s.preset = "no-such-preset";
-                    },
-                    "cannot start the H.264 encoder"},
-        FailureCase{"noFrameReadable",
-                    [](EncodingSettings& s, const std::filesystem::path& f) {
-                        for (int number = 1; number <= 8; ++number) {
-                            std::ofstream(f / "Images" / FrameSelector::frameFileName(number)) << "not a bitmap";
-                        }
-                        s.outputFile = f / "v.mp4";
-                    },
-                    "none of the 8 frames in "}),
+    ::testing::Values(FailureCase{"outputFolderMissing",
+                                  [](EncodingSettings& s, const std::filesystem::path& f) {
+                                      s.outputFile = f / "gone" / "v.mp4";
+                                  },
+                                  "cannot write "},
+                      FailureCase{"defaultFolderBlockedByAFile",
+                                  [](EncodingSettings& s, const std::filesystem::path& f) {
+                                      std::ofstream(f / "blocker") << "x";
+                                      s.defaultOutputFolder = f / "blocker" / "Videos";
+                                  },
+                                  "cannot write "},
+                      FailureCase{"encoderRefusesItsSettings",
+                                  [](EncodingSettings& s, const std::filesystem::path& f) {
+                                      std::filesystem::create_directory(f / "Videos");
+                                      s.preset = "no-such-preset";
+                                  },
+                                  "cannot start the H.264 encoder"},
+                      FailureCase{"noFrameReadable",
+                                  [](EncodingSettings& s, const std::filesystem::path& f) {
+                                      for (int number = 1; number <= 8; ++number) {
+                                          std::ofstream(f / "Images" / FrameSelector::frameFileName(number))
+                                              << "not a bitmap";
+                                      }
+                                      s.outputFile = f / "v.mp4";
+                                  },
+                                  "none of the 8 frames in "}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(EncodingJobTest, ACancelledVideoLeavesNothingBehind)

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <set>
+#include "reelkiln/FrameSelector.h"
 
 #include "TestBitmap.h"
-#include "reelkiln/FrameSelector.h"
 #include "support/TemporaryFolder.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <set>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -136,8 +136,9 @@ TEST_F(FrameSelectorTest, WithoutFrameOneThereIsNoVideo)
 TEST_F(FrameSelectorTest, IgnoresFilesThatAreNotFrames)
 {
     writeFrames(1, 3, latestRun);
-    for (const char* name : {"TimeLapse_004.bmp", "TimeLapse_4.BMP", "TimeLapse_0004.BMP", "TimeLapse_000.BMP",
-                             "timelapse_004.BMP", "TimeLapse_004.BMP.part", "notes.txt"}) {
+    for (const char* name :
+         {"TimeLapse_004.bmp", "TimeLapse_4.BMP", "TimeLapse_0004.BMP", "TimeLapse_000.BMP",
+          "timelapse_004.BMP", "TimeLapse_004.BMP.part", "notes.txt"}) {
         testing::TestBitmap::grey(4, 4, 1).write(folder.path() / name);
     }
     std::filesystem::create_directory(folder.path() / "TimeLapse_005.BMP");  // a folder is no frame
@@ -150,7 +151,8 @@ TEST_F(FrameSelectorTest, AMissingFolderHasNoFrames)
 {
     const FrameSelection selection = FrameSelector::select(folder.path() / "Images");
     EXPECT_TRUE(selection.used.empty());
-    EXPECT_NE(selection.whyNoFrames.find("cannot open the folder"), std::string::npos) << selection.whyNoFrames;
+    EXPECT_NE(selection.whyNoFrames.find("cannot open the folder"), std::string::npos)
+        << selection.whyNoFrames;
 }
 
 }  // namespace

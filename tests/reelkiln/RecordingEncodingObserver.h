@@ -1,11 +1,11 @@
 #pragma once
 
+#include "reelkiln/EncodingObserver.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "reelkiln/EncodingObserver.h"
 
 namespace quintarn::reelkiln::testing {
 

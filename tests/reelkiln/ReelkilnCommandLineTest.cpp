@@ -1,16 +1,15 @@
-#include <gtest/gtest.h>
-#include <signal.h>
-
-#include <chrono>
-#include <fstream>
-#include <random>
-#include <set>
-
 #include "ChildProcess.h"
 #include "TestBitmap.h"
 #include "VideoProbe.h"
 #include "reelkiln/FrameSelector.h"
 #include "support/TemporaryFolder.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <signal.h>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -62,13 +61,15 @@ TEST_F(ReelkilnCommandLineTest, MakesAVideoWithoutAWindow)
 {
     writeFrames(10);
     const auto video = folder.path() / "out.mp4";
-    ChildProcess process(reelkiln, {"--no-window", "--input", images.string(), "--output", video.string(), "--fps",
-                                    "10", "--quality", "30", "--preset", "veryfast"});
+    ChildProcess process(reelkiln, {"--no-window", "--input", images.string(), "--output", video.string(),
+                                    "--fps", "10", "--quality", "30", "--preset", "veryfast"});
 
     EXPECT_EQ(process.wait(processTimeout), 0) << process.error();
     EXPECT_EQ(process.output(), video.string() + "\n");
-    EXPECT_TRUE(contains(process.error(), "Using 10 frames, TimeLapse_001.BMP to TimeLapse_010.BMP")) << process.error();
-    EXPECT_TRUE(contains(process.error(), "Left out TimeLapse_011.BMP to TimeLapse_013.BMP (3 frames): older than"))
+    EXPECT_TRUE(contains(process.error(), "Using 10 frames, TimeLapse_001.BMP to TimeLapse_010.BMP"))
+        << process.error();
+    EXPECT_TRUE(
+        contains(process.error(), "Left out TimeLapse_011.BMP to TimeLapse_013.BMP (3 frames): older than"))
         << process.error();
     EXPECT_TRUE(contains(process.error(), "Encoding frame 10 of 10 (100%)")) << process.error();
     EXPECT_TRUE(contains(process.error(), "video saved: " + video.string())) << process.error();
@@ -127,27 +128,35 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"noFrames",
                  [](const auto& f) {
                      std::filesystem::create_directory(f / "empty");
-                     return std::vector<std::string>{"--no-window", "--input", (f / "empty").string(), "--output",
-                                                     (f / "v.mp4").string()};
+                     return std::vector<std::string>{"--no-window", "--input", (f / "empty").string(),
+                                                     "--output", (f / "v.mp4").string()};
                  },
                  3, [](const auto& f) { return "Reelkiln: no frames found in " + (f / "empty").string(); }},
-        ExitCase{"outputFolderMissing",
-                 [](const auto& f) {
-                     return std::vector<std::string>{"--no-window", "--input", (f / "Images").string(), "--output",
-                                                     (f / "gone" / "v.mp4").string()};
-                 },
-                 1, [](const auto& f) { return "Reelkiln: cannot write " + (f / "gone" / "v.mp4").string() + ": "; }},
+        ExitCase{
+            "outputFolderMissing",
+            [](const auto& f) {
+                return std::vector<std::string>{"--no-window", "--input", (f / "Images").string(), "--output",
+                                                (f / "gone" / "v.mp4").string()};
+            },
+            1,
+            [](const auto& f) { return "Reelkiln: cannot write " + (f / "gone" / "v.mp4").string() + ": "; }},
         ExitCase{"outputTaken",
                  [](const auto& f) {
-                     return std::vector<std::string>{"--no-window", "--input", (f / "Images").string(), "--output",
-                                                     (f / "taken.mp4").string()};
+                     return std::vector<std::string>{"--no-window", "--input", (f / "Images").string(),
+                                                     "--output", (f / "taken.mp4").string()};
                  },
                  1, [](const auto&) { return "Reelkiln never replaces one"; }},
-        ExitCase{"badFps", [](const auto&) { return std::vector<std::string>{"--no-window", "--fps", "0"}; }, 2,
+        ExitCase{"badFps",
+                 [](const auto&) {
+                     return std::vector<std::string>{"--no-window", "--fps", "0"};
+                 },
+                 2,
                  [](const auto&) { return "Reelkiln: --fps needs a whole number from 1 to 120, not \"0\""; }},
         ExitCase{"badQuality",
-                 [](const auto&) { return std::vector<std::string>{"--no-window", "--quality", "high"}; }, 2,
-                 [](const auto&) { return "Reelkiln: --quality needs a whole number"; }},
+                 [](const auto&) {
+                     return std::vector<std::string>{"--no-window", "--quality", "high"};
+                 },
+                 2, [](const auto&) { return "Reelkiln: --quality needs a whole number"; }},
         ExitCase{"unknownOption", [](const auto&) { return std::vector<std::string>{"--overwrite"}; }, 2,
                  [](const auto&) { return "unknown option \"--overwrite\"\nTry 'Reelkiln --help'."; }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -193,7 +202,8 @@ TEST_F(ReelkilnCommandLineTest, AnInterruptedRunLeavesNothing)
         bitmap.height = 240;
         bitmap.colour = [&noise](int, int) {
             const auto value = static_cast<std::uint8_t>(noise());
-            return testing::Rgb{value, static_cast<std::uint8_t>(value * 3), static_cast<std::uint8_t>(value * 7)};
+            return testing::Rgb{value, static_cast<std::uint8_t>(value * 3),
+                                static_cast<std::uint8_t>(value * 7)};
         };
         const auto path = images / FrameSelector::frameFileName(number);
         bitmap.write(path);

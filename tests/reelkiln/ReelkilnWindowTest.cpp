@@ -1,4 +1,8 @@
-#include <gtest/gtest.h>
+#include "reelkiln/ReelkilnWindow.h"
+
+#include "TestBitmap.h"
+#include "reelkiln/FrameSelector.h"
+#include "support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,11 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <chrono>
-
-#include "TestBitmap.h"
-#include "reelkiln/FrameSelector.h"
-#include "reelkiln/ReelkilnWindow.h"
-#include "support/TemporaryFolder.h"
+#include <gtest/gtest.h>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -61,8 +61,7 @@ protected:
         return settings;
     }
 
-    template <typename Widget>
-    Widget* find(ReelkilnWindow& window, const char* name)
+    template <typename Widget> Widget* find(ReelkilnWindow& window, const char* name)
     {
         auto* widget = window.findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << name;

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <sstream>
-
 #include "reelkiln/StreamProgressReporter.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -40,7 +39,8 @@ TEST(StreamProgressReporterTest, OnATerminalRewritesOneLineAndEndsItBeforeANotic
     reporter.noticed("TimeLapse_002.BMP: not a BMP file; shown as TimeLapse_001.BMP instead");
     reporter.progressed({3, 3, 0.0});
     const std::string text = out.str();
-    EXPECT_EQ(text.find('\n'), text.find("\nReelkiln: TimeLapse_002.BMP")) << text;  // one line, then the notice
+    EXPECT_EQ(text.find('\n'), text.find("\nReelkiln: TimeLapse_002.BMP"))
+        << text;  // one line, then the notice
     EXPECT_NE(text.find("\rEncoding frame 2 of 3 (33%)"), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with("\n")) << text;
 }

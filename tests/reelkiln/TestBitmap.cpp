@@ -1,10 +1,9 @@
 #include "TestBitmap.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-
 #include <fstream>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace quintarn::reelkiln::testing {
 
@@ -93,7 +92,8 @@ void setModificationTime(const std::filesystem::path& path, std::chrono::system_
     const auto sinceEpoch = when.time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds);
-    const timespec times[2] = {{seconds.count(), nanoseconds.count()}, {seconds.count(), nanoseconds.count()}};
+    const timespec times[2] = {{seconds.count(), nanoseconds.count()},
+                               {seconds.count(), nanoseconds.count()}};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
         throw std::runtime_error("cannot set the time of " + path.string());
     }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "reelkiln/TimeLeftEstimator.h"
+
+#include <gtest/gtest.h>
 
 namespace quintarn::reelkiln {
 namespace {

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
+#include "reelkiln/VideoOutputFile.h"
 
 #include "reelkiln/ReelkilnError.h"
-#include "reelkiln/VideoOutputFile.h"
 #include "support/TemporaryFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -44,7 +44,8 @@ TEST_F(VideoOutputFileTest, WritesBesideTheNameAndRenamesWhenPublished)
 {
     VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
     EXPECT_EQ(output.temporaryPath().parent_path(), folder.path());
-    EXPECT_TRUE(output.temporaryPath().filename().string().starts_with(".TimeLapse_20250101-120000.mp4.part-"));
+    EXPECT_TRUE(
+        output.temporaryPath().filename().string().starts_with(".TimeLapse_20250101-120000.mp4.part-"));
     EXPECT_FALSE(std::filesystem::exists(video));
     writeText(output.temporaryPath(), "video");
 
@@ -102,7 +103,8 @@ TEST_F(VideoOutputFileTest, RefusesAGivenNameThatExists)
         FAIL() << "an existing file was accepted";
     } catch (const ReelkilnError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "cannot write " + video.string() + ": a file of that name exists, and Reelkiln never replaces one");
+                  "cannot write " + video.string() +
+                      ": a file of that name exists, and Reelkiln never replaces one");
     }
     EXPECT_EQ(contentOf(video), "the user's file");
     EXPECT_EQ(namesIn(folder.path()).size(), 1u);
@@ -154,7 +156,8 @@ TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";
     }
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
         VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
         ADD_FAILURE() << "a read-only folder took a file";
@@ -165,8 +168,10 @@ TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
 
 TEST(VideoOutputFileNamingTest, NumbersBeforeTheExtension)
 {
-    EXPECT_EQ(VideoOutputFile::numberedVariant("/v/TimeLapse_1.mp4", 1), std::filesystem::path("/v/TimeLapse_1.mp4"));
-    EXPECT_EQ(VideoOutputFile::numberedVariant("/v/TimeLapse_1.mp4", 2), std::filesystem::path("/v/TimeLapse_1_2.mp4"));
+    EXPECT_EQ(VideoOutputFile::numberedVariant("/v/TimeLapse_1.mp4", 1),
+              std::filesystem::path("/v/TimeLapse_1.mp4"));
+    EXPECT_EQ(VideoOutputFile::numberedVariant("/v/TimeLapse_1.mp4", 2),
+              std::filesystem::path("/v/TimeLapse_1_2.mp4"));
     EXPECT_EQ(VideoOutputFile::numberedVariant("/v/run", 12), std::filesystem::path("/v/run_12"));
 }
 

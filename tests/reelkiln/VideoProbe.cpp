@@ -1,10 +1,10 @@
 #include "VideoProbe.h"
 
+#include "reelkiln/FfmpegPointers.h"
+
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
-
-#include "reelkiln/FfmpegPointers.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -24,7 +24,8 @@ bool indexComesBeforeData(const std::filesystem::path& video)
         unsigned char header[16];
         file.seekg(static_cast<std::streamoff>(offset));
         file.read(reinterpret_cast<char*>(header), 8);
-        std::uint64_t size = (std::uint64_t{header[0]} << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
+        std::uint64_t size =
+            (std::uint64_t{header[0]} << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
         const std::string type(reinterpret_cast<char*>(header + 4), 4);
         if (size == 1) {
             file.read(reinterpret_cast<char*>(header + 8), 8);

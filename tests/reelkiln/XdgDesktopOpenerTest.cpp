@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-#include <signal.h>
+#include "reelkiln/XdgDesktopOpener.h"
+
+#include "support/TemporaryFolder.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sstream>
 #include <thread>
-
-#include "reelkiln/XdgDesktopOpener.h"
-#include "support/TemporaryFolder.h"
 
 namespace quintarn::reelkiln {
 namespace {
@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 // blocked-signal mask to a record file.
 class XdgDesktopOpenerTest : public ::testing::Test {
 protected:
-    XdgDesktopOpenerTest() : oldPath_(std::getenv("PATH")) {
+    XdgDesktopOpenerTest() : oldPath_(std::getenv("PATH"))
+    {
         std::filesystem::create_directory(bin);
         ::setenv("PATH", (bin.string() + ":" + oldPath_).c_str(), 1);
         ::setenv("OPENER_RECORD", record.c_str(), 1);
@@ -33,10 +34,11 @@ protected:
     void addOpener(const std::string& name)
     {
         const auto script = bin / name;
-        std::ofstream(script) << "#!/bin/bash\n"  // dash would reset the signal mask and hide an inherited one
-                                 "PATH=/usr/bin:/bin\n"
-                                 "{ echo \"$0\"; printf '%s\\n' \"$@\"; grep '^SigBlk' /proc/self/status; } "
-                                 "> \"$OPENER_RECORD.tmp\" && mv \"$OPENER_RECORD.tmp\" \"$OPENER_RECORD\"\n";
+        std::ofstream(script)
+            << "#!/bin/bash\n"  // dash would reset the signal mask and hide an inherited one
+               "PATH=/usr/bin:/bin\n"
+               "{ echo \"$0\"; printf '%s\\n' \"$@\"; grep '^SigBlk' /proc/self/status; } "
+               "> \"$OPENER_RECORD.tmp\" && mv \"$OPENER_RECORD.tmp\" \"$OPENER_RECORD\"\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
 
