@@ -199,7 +199,8 @@ protected:
     testing::TemporaryFolder temporary;
     fs::path folder = temporary.path() / "Quintarn \"250\" – Café's";
     ModalUser user;
-    QtSaveFileDialog dialogs;
+    // Patient with the video still: sanitizer builds decode slowly.
+    QtSaveFileDialog dialogs{30'000};
 };
 
 TEST_F(QtSaveFileDialogTest, PlainDialogShowsTheRecordAndAppendsTheDefaultExtension)

@@ -12,6 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kPatientMs = 30'000;
+
 // Writes a short AVI of a solid red picture, widthPixels x heightPixels, with GStreamer.
 bool writeRedVideo(const fs::path& path, int widthPixels, int heightPixels)
 {
@@ -55,7 +57,8 @@ TEST(VideoStillReader, FirstFrameIsScaledDownToFitWithItsShapeKept)
         int maxWidth, maxHeight, width, height;
     } cases[] = {{160, 160, 160, 120}, {400, 60, 80, 60}, {1000, 1000, 320, 240}};
     for (const auto& c : cases) {
-        const auto still = VideoStillReader::firstFrame(video.string(), c.maxWidth, c.maxHeight);
+        // A generous limit: this checks the picture, not the speed (sanitizer builds decode slowly).
+        const auto still = VideoStillReader::firstFrame(video.string(), c.maxWidth, c.maxHeight, kPatientMs);
         ASSERT_TRUE(still.has_value()) << c.maxWidth;
         EXPECT_EQ(still->widthPixels, c.width);
         EXPECT_EQ(still->heightPixels, c.height);

@@ -16,10 +16,10 @@ bool QtSaveFileDialog::showSavePreviewDialog(SaveFileDialogRecord& record)
     return show(record, true);
 }
 
-bool QtSaveFileDialog::show(SaveFileDialogRecord& record, bool withVideoPreview)
+bool QtSaveFileDialog::show(SaveFileDialogRecord& record, bool withVideoPreview) const
 {
     QWidget* owner = record.hwndOwner != 0 ? QWidget::find(static_cast<WId>(record.hwndOwner)) : nullptr;
-    QtSaveFileDialogWindow window(record, withVideoPreview, owner);
+    QtSaveFileDialogWindow window(record, withVideoPreview, owner, previewTimeoutMs_);
     if (window.exec() != QDialog::Accepted) {
         return false;
     }

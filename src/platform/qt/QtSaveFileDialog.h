@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/SaveFileDialogPort.h"
+#include "services/VideoStillReader.h"
 
 namespace quintarn {
 
@@ -9,11 +10,19 @@ namespace quintarn {
 // the record names; an unknown or zero owner shows the dialog without one.
 class QtSaveFileDialog final : public SaveFileDialogPort {
 public:
+    // previewTimeoutMs: how long the video dialog may spend on one file's still before it shows none.
+    explicit QtSaveFileDialog(int previewTimeoutMs = VideoStillReader::kDefaultTimeoutMs)
+        : previewTimeoutMs_(previewTimeoutMs)
+    {
+    }
+
     bool showSaveDialog(SaveFileDialogRecord& record) override;
     bool showSavePreviewDialog(SaveFileDialogRecord& record) override;
 
 private:
-    static bool show(SaveFileDialogRecord& record, bool withVideoPreview);
+    bool show(SaveFileDialogRecord& record, bool withVideoPreview) const;
+
+    int previewTimeoutMs_;
 };
 
 }  // namespace quintarn

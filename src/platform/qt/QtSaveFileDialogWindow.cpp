@@ -30,8 +30,9 @@ std::string QtSaveFileDialogWindow::fromQt(const QString& path)
 }
 
 QtSaveFileDialogWindow::QtSaveFileDialogWindow(const SaveFileDialogRecord& record, bool withVideoPreview,
-                                               QWidget* owner)
-    : QFileDialog(owner), record_(record), setup_(SaveFileDialogSetup::fromRecord(record))
+                                               QWidget* owner, int previewTimeoutMs)
+    : QFileDialog(owner), record_(record), setup_(SaveFileDialogSetup::fromRecord(record)),
+      previewTimeoutMs_(previewTimeoutMs)
 {
     setObjectName("saveFileDialog");
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -189,7 +190,8 @@ void QtSaveFileDialogWindow::showPreviewOf(const QString& path)
     }
     std::optional<VideoStill> still;
     if (QFileInfo(path).isFile()) {
-        still = VideoStillReader::firstFrame(fromQt(path), kPreviewWidthPixels, kPreviewHeightPixels);
+        still = VideoStillReader::firstFrame(fromQt(path), kPreviewWidthPixels, kPreviewHeightPixels,
+                                             previewTimeoutMs_);
     }
     if (!still) {
         preview_->setPixmap(QPixmap());

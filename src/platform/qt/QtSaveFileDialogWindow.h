@@ -25,7 +25,8 @@ public:
     static constexpr int kPreviewWidthPixels = 200;
     static constexpr int kPreviewHeightPixels = 150;
 
-    QtSaveFileDialogWindow(const SaveFileDialogRecord& record, bool withVideoPreview, QWidget* owner);
+    QtSaveFileDialogWindow(const SaveFileDialogRecord& record, bool withVideoPreview, QWidget* owner,
+                           int previewTimeoutMs);
 
     SaveFileDialogChoice choice() const;
 
@@ -49,6 +50,7 @@ private:
     QStringList nameFilters_;
     QCheckBox* readOnlyBox_ = nullptr;
     QLabel* preview_ = nullptr;
+    int previewTimeoutMs_;
     // A typed name that Qt cannot take as it stands (one with double quotes, which Qt reads as a
     // list of names), once this dialog has taken it itself.
     QString typedPathTakenHere_;
