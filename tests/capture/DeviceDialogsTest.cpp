@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "CaptureTestSupport.h"
+#include "capture/CaptureError.h"
+#include "capture/GstCaptureControl.h"
+#include "support/TemporaryFolder.h"
+#include "window/DeviceDialogAudio.h"
+#include "window/DeviceDialogCompression.h"
+#include "window/DeviceDialogDisplay.h"
+#include "window/DeviceDialogFormat.h"
+#include "window/DeviceDialogSource.h"
+#include "window/DeviceDialogs.h"
+
+namespace quintarn {
+namespace {
+
+// A camera's controls in memory: exposure time is inactive while exposure is automatic, and
+// brightness refuses values above 200 as some drivers do despite their range.
+class MemoryControls : public DeviceControlSet {
+public:
+    enum : std::uint32_t { kBrightness = 1, kAutoExposure = 2, kExposure = 3, kBacklight = 4, kReset = 5 };
+
+    MemoryControls()
+    {
+        add({kBrightness, "Brightness", DeviceControl::Kind::Integer, 0, 255, 1, 128, 128, {}, false});
+        add({kAutoExposure, "Auto Exposure", DeviceControl::Kind::Menu, 1, 3, 1, 3, 3, {{1, "Manual"}, {3, "Aperture Priority"}}, false});
+        add({kExposure, "Exposure Time", DeviceControl::Kind::Integer, 3, 2047, 1, 250, 250, {}, false});
+        add({kBacklight, "Backlight Compensation", DeviceControl::Kind::Boolean, 0, 1, 1, 0, 0, {}, false});
+        add({kReset, "Reset Pan/Tilt", DeviceControl::Kind::Button, 0, 0, 0, 0, 0, {}, false});
+    }
+    std::vector<DeviceControl> controls() override
+    {
+        std::vector<DeviceControl> list;
+        for (auto [id, control] : controls_) {
+            control.inactive = id == kExposure && controls_[kAutoExposure].value == 3;
+            list.push_back(control);
+        }
+        return list;
+    }
+    void setValue(std::uint32_t id, std::int32_t value) override
+    {
+        applied.emplace_back(id, value);
+        if (id == kBrightness && value > 200) {
+            throw CaptureError("Cannot set Brightness of /dev/video0: Numerical result out of range");
+        }
+        if (id == kExposure && controls_[kAutoExposure].value == 3) {
+            throw CaptureError("Cannot set Exposure Time of /dev/video0: Permission denied");
+        }
+        controls_[id].value = value;
+    }
+    std::int32_t value(std::uint32_t id) { return controls_[id].value; }
+
+    std::vector<std::pair<std::uint32_t, std::int32_t>> applied;
+
+private:
+    void add(DeviceControl control) { controls_[control.id] = control; }
+    std::map<std::uint32_t, DeviceControl> controls_;
+};
+
+TEST(DeviceDialogSource, ChangesApplyLiveAndCancelRestores)
+{
+    MemoryControls controls;
+    DeviceDialogSource dialog("HD Camera", controls);
+    auto* brightness = qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControls::kBrightness));
+    auto* autoExposure = qobject_cast<QComboBox*>(dialog.editorFor(MemoryControls::kAutoExposure));
+    auto* exposure = qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControls::kExposure));
+    auto* backlight = qobject_cast<QCheckBox*>(dialog.editorFor(MemoryControls::kBacklight));
+    ASSERT_TRUE(brightness && autoExposure && exposure && backlight);
+    ASSERT_NE(qobject_cast<QPushButton*>(dialog.editorFor(MemoryControls::kReset)), nullptr);
+    EXPECT_EQ(brightness->value(), 128);
+    EXPECT_EQ(brightness->maximum(), 255);
+    EXPECT_EQ(autoExposure->currentText(), "Aperture Priority");
+    EXPECT_FALSE(exposure->isEnabled()) << "inactive while exposure is automatic";
+    EXPECT_TRUE(controls.applied.empty()) << "opening changes nothing";
+
+    brightness->setValue(150);
+    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 150) << "applied at once";
+    backlight->setChecked(true);
+    EXPECT_EQ(controls.value(MemoryControls::kBacklight), 1);
+
+    brightness->setValue(230);  // refused by the device
+    EXPECT_EQ(dialog.errorText(), "Cannot set Brightness of /dev/video0: Numerical result out of range");
+    EXPECT_EQ(brightness->value(), 150) << "the editor shows the device's value again";
+
+    autoExposure->setCurrentIndex(autoExposure->findText("Manual"));
+    EXPECT_TRUE(exposure->isEnabled()) << "manual exposure makes the exposure time adjustable";
+    exposure->setValue(500);
+    EXPECT_EQ(controls.value(MemoryControls::kExposure), 500);
+    EXPECT_TRUE(dialog.errorText().isEmpty());
+
+    dialog.reject();  // Cancel
+    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 128);
+    EXPECT_EQ(controls.value(MemoryControls::kBacklight), 0);
+    EXPECT_EQ(controls.value(MemoryControls::kAutoExposure), 3);
+}
+
+TEST(DeviceDialogSource, DefaultsPutEveryActiveControlBack)
+{
+    MemoryControls controls;
+    controls.setValue(MemoryControls::kBrightness, 10);
+    controls.setValue(MemoryControls::kBacklight, 1);
+    DeviceDialogSource dialog("HD Camera", controls);
+    dialog.restoreDefaults();
+    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 128);
+    EXPECT_EQ(controls.value(MemoryControls::kBacklight), 0);
+    EXPECT_EQ(qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControls::kBrightness))->value(), 128);
+    dialog.accept();
+    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 128) << "OK keeps the values";
+}
+
+TEST(DeviceDialogFormat, OffersSizesAndRatesOfTheChosenPixelFormat)
+{
+    const std::vector<VideoFormat> offered{{"YUY2", 1280, 720, 10, 1}, {"YUY2", 640, 480, 30, 1},
+                                           {"YUY2", 640, 480, 15, 1},  {"MJPG", 1920, 1080, 30, 1},
+                                           {"MJPG", 640, 480, 30, 1},  {"MJPG", 640, 480, 30000, 1001}};
+    DeviceDialogFormat dialog("HD Camera", offered, {"YUY2", 640, 480, 15, 1});
+    EXPECT_EQ(dialog.pixelFormatBox()->count(), 2);
+    EXPECT_EQ(dialog.pixelFormatBox()->currentText(), "YUYV 4:2:2 (YUY2)");
+    EXPECT_EQ(dialog.sizeBox()->count(), 2);
+    EXPECT_EQ(dialog.rateBox()->count(), 2);
+    EXPECT_EQ(dialog.chosenFormat(), (VideoFormat{"YUY2", 640, 480, 15, 1}));
+
+    // Motion-JPEG keeps 640 x 480, which it offers too, at its own rates.
+    dialog.pixelFormatBox()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.sizeBox()->currentText(), "640 x 480");
+    EXPECT_EQ(dialog.rateBox()->count(), 2);
+    dialog.rateBox()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.chosenFormat(), (VideoFormat{"MJPG", 640, 480, 30000, 1001}));
+    EXPECT_EQ(dialog.rateBox()->currentText(), "29.97 frames a second");
+
+    dialog.sizeBox()->setCurrentIndex(0);
+    EXPECT_EQ(dialog.chosenFormat(), (VideoFormat{"MJPG", 1920, 1080, 30, 1}));
+}
+
+TEST(DeviceDialogOptions, DisplayCompressionAndAudioShowAndReturnChoices)
+{
+    DeviceDialogDisplay display({true, false, true, 25});
+    EXPECT_TRUE(display.previewBox()->isChecked());
+    EXPECT_EQ(display.rateBox()->value(), 25);
+    display.previewBox()->setChecked(false);
+    display.stretchBox()->setChecked(true);
+    display.rateBox()->setValue(10);
+    const DisplayOptions chosenDisplay = display.chosenOptions();
+    EXPECT_FALSE(chosenDisplay.previewEnabled);
+    EXPECT_TRUE(chosenDisplay.stretchPreview);
+    EXPECT_TRUE(chosenDisplay.autoCenter);
+    EXPECT_EQ(chosenDisplay.previewFramesPerSecond, 10);
+
+    DeviceDialogCompression compression({{"jpegenc", "Motion-JPEG"}, {"uncompressed", "Uncompressed"}},
+                                        {"jpegenc", 85});
+    EXPECT_EQ(compression.qualitySlider()->value(), 85);
+    EXPECT_TRUE(compression.qualitySlider()->isEnabled());
+    compression.encoderBox()->setCurrentIndex(1);
+    EXPECT_FALSE(compression.qualitySlider()->isEnabled()) << "uncompressed has no quality";
+    EXPECT_EQ(compression.chosenOptions().encoderFactoryName, "uncompressed");
+
+    DeviceDialogAudio audio({{"Microphone"}, {"Line In"}}, {1, 22050, 1});
+    EXPECT_EQ(audio.sourceBox()->currentText(), "Line In");
+    EXPECT_EQ(audio.rateBox()->currentData().toInt(), 22050);
+    EXPECT_EQ(audio.channelsBox()->currentText(), "Mono");
+    audio.channelsBox()->setCurrentIndex(1);
+    const AudioOptions chosenAudio = audio.chosenOptions();
+    EXPECT_EQ(chosenAudio.sourceIndex, 1);
+    EXPECT_EQ(chosenAudio.sampleRateHz, 22050);
+    EXPECT_EQ(chosenAudio.channels, 2);
+}
+
+// Acts on the modal dialog once it is open, as a user would.
+void whenModalOpens(std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [act = std::move(act)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(modal);
+    });
+}
+
+TEST(DeviceDialogs, ThePortRunsTheDialogsModallyAndReportsTheAnswer)
+{
+    DeviceDialogs port;
+    whenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<DeviceDialogFormat*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->sizeBox()->setCurrentIndex(1);
+        dialog->accept();
+    });
+    const auto chosen = port.showFormatDialog("Test Pattern", {{"I420", 640, 480, 30, 1}, {"I420", 320, 240, 30, 1}},
+                                              {"I420", 640, 480, 30, 1});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, (VideoFormat{"I420", 320, 240, 30, 1}));
+
+    whenModalOpens([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    EXPECT_FALSE(port.showDisplayDialog({}).has_value()) << "Cancel";
+
+    whenModalOpens([](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().contains("/tmp/Capture.avi"));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(port.confirmCapture("/tmp/Capture.avi"));
+    whenModalOpens([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click(); });
+    EXPECT_TRUE(port.confirmCapture("/tmp/Capture.avi"));
+}
+
+TEST(DeviceDialogs, FormatDialogChangesTheRunningTestPattern)
+{
+    gst_init(nullptr, nullptr);
+    testing::TemporaryFolder temp;
+    auto catalog = std::make_shared<testing::ListCatalog>();
+    catalog->video = {std::make_shared<TestPatternDevice>()};
+    GstCaptureControlOptions options;
+    options.catalog = catalog;
+    options.captureFilePath = (temp.path() / "Capture.avi").string();
+    GstCaptureControl control(options);
+    DeviceDialogs port;
+    control.setDialogPort(&port);
+
+    whenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<DeviceDialogFormat*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->pixelFormatBox()->setCurrentIndex(dialog->pixelFormatBox()->findData("NV12"));
+        dialog->sizeBox()->setCurrentIndex(dialog->sizeBox()->findText("320 x 240"));
+        dialog->accept();
+    });
+    control.ShowFormatDialog();
+    EXPECT_EQ(control.currentFormat(), (VideoFormat{"NV12", 320, 240, 30, 1}));
+    const std::string frame = (temp.path() / "frame.bmp").string();
+    control.SaveFrameDIB(frame);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, 320);
+
+    whenModalOpens([](QWidget* modal) {
+        auto* dialog = qobject_cast<DeviceDialogSource*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        qobject_cast<QComboBox*>(dialog->editorFor(1))->setCurrentIndex(1);  // the second pattern
+        dialog->accept();
+    });
+    control.ShowSourceDialog();
+    testing::ScriptedDialogs reader;
+    int pattern = -1;
+    reader.onSourceDialog = [&](DeviceControlSet& controls) { pattern = controls.controls()[0].value; };
+    control.setDialogPort(&reader);
+    control.ShowSourceDialog();
+    EXPECT_EQ(pattern, 1) << "the running videotestsrc got the pattern chosen in the dialog";
+}
+
+}  // namespace
+}  // namespace quintarn
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
