@@ -31,6 +31,13 @@ std::size_t BmpFileWriter::rowBytes(int width)
 
 std::vector<std::uint8_t> BmpFileWriter::encode(const PackedBgrFrame& frame)
 {
+    std::vector<std::uint8_t> file;
+    encodeInto(frame, file);
+    return file;
+}
+
+void BmpFileWriter::encodeInto(const PackedBgrFrame& frame, std::vector<std::uint8_t>& file)
+{
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) {
         throw CaptureError("There is no picture to save");
     }
@@ -43,12 +50,12 @@ std::vector<std::uint8_t> BmpFileWriter::encode(const PackedBgrFrame& frame)
     if (imageBytes > std::numeric_limits<std::uint32_t>::max() - kHeaderBytes) {
         throw CaptureError("The picture is too large for a bitmap file");
     }
-    // Value-initialised, so the row padding is zero.
-    std::vector<std::uint8_t> file(kHeaderBytes + imageBytes);
+    file.resize(kHeaderBytes + imageBytes);
     std::uint8_t* header = file.data();
     header[0] = 'B';
     header[1] = 'M';
     putLittleEndian32(header + 2, static_cast<std::uint32_t>(file.size()));
+    putLittleEndian32(header + 6, 0);                                          // reserved
     putLittleEndian32(header + 10, static_cast<std::uint32_t>(kHeaderBytes));  // offset of the pixels
     std::uint8_t* info = header + kFileHeaderBytes;
     putLittleEndian32(info + 0, static_cast<std::uint32_t>(kInfoHeaderBytes));
@@ -58,13 +65,18 @@ std::vector<std::uint8_t> BmpFileWriter::encode(const PackedBgrFrame& frame)
     putLittleEndian16(info + 14, 24);                                        // bits per pixel
     putLittleEndian32(info + 16, 0);                                         // BI_RGB, uncompressed
     putLittleEndian32(info + 20, static_cast<std::uint32_t>(imageBytes));
-    // Resolution (24..31), palette size (32..35) and important colours (36..39) stay 0.
+    // Resolution, palette size and important colours: none given.
+    for (std::size_t at = 24; at < kInfoHeaderBytes; at += 4) {
+        putLittleEndian32(info + at, 0);
+    }
 
+    const std::size_t pixelBytes = static_cast<std::size_t>(frame.width) * 3;
     std::uint8_t* out = file.data() + kHeaderBytes;
     for (int y = frame.height - 1; y >= 0; --y, out += padded) {
         const std::uint8_t* in = frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes;
+        std::memset(out + pixelBytes, 0, padded - pixelBytes);
         if (frame.bytesPerPixel == 3) {
-            std::memcpy(out, in, static_cast<std::size_t>(frame.width) * 3);
+            std::memcpy(out, in, pixelBytes);
         } else {
             for (int x = 0; x < frame.width; ++x) {
                 out[3 * x + 0] = in[4 * x + 0];
@@ -73,7 +85,6 @@ std::vector<std::uint8_t> BmpFileWriter::encode(const PackedBgrFrame& frame)
             }
         }
     }
-    return file;
 }
 
 void BmpFileWriter::writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& fileBytes)

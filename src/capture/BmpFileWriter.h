@@ -26,6 +26,9 @@ public:
 
     // The complete file contents. Throws CaptureError for an empty or oversized frame.
     static std::vector<std::uint8_t> encode(const PackedBgrFrame& frame);
+    // The same into `file`, whose memory is reused when it is already large enough: every byte is
+    // written, none is cleared twice.
+    static void encodeInto(const PackedBgrFrame& frame, std::vector<std::uint8_t>& file);
 
     // Writes `fileBytes` (a complete file) to `path` as described above.
     static void writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& fileBytes);

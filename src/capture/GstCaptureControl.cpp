@@ -737,15 +737,15 @@ void GstCaptureControl::SaveFrameDIB(const std::string& path)
                             : d.devices.empty()    ? std::string("there is no video capture device")
                                                    : std::string("no video capture device is connected")));
     }
-    std::vector<std::uint8_t> file;
+    const std::vector<std::uint8_t>* file = nullptr;
     try {
         GstSamplePtr sample = d.pipeline->newestFrame(
             device->settleFrames(), d.connectedAt + std::chrono::milliseconds(d.options.firstFrameTimeoutMs));
-        file = d.bmpEncoder.encode(sample.get());
+        file = &d.bmpEncoder.encode(sample.get());
     } catch (const CaptureError& error) {
         throw CaptureError("Cannot save a frame to " + path + ": " + error.description(), error.code());
     }
-    BmpFileWriter::writeFileAtomically(path, file);
+    BmpFileWriter::writeFileAtomically(path, *file);
 }
 
 void GstCaptureControl::SaveCaptureFileAs(const std::string& path)

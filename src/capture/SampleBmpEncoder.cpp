@@ -40,7 +40,7 @@ SampleBmpEncoder::SampleBmpEncoder()
 
 SampleBmpEncoder::~SampleBmpEncoder() = default;
 
-std::vector<std::uint8_t> SampleBmpEncoder::encode(GstSample* sample)
+const std::vector<std::uint8_t>& SampleBmpEncoder::encode(GstSample* sample)
 {
     GstVideoInfo info;
     GstBuffer* buffer = gst_sample_get_buffer(sample);
@@ -53,10 +53,11 @@ std::vector<std::uint8_t> SampleBmpEncoder::encode(GstSample* sample)
     }
     const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
     if (format == GST_VIDEO_FORMAT_BGR || format == GST_VIDEO_FORMAT_BGRx || format == GST_VIDEO_FORMAT_BGRA) {
-        return BmpFileWriter::encode({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
-                                      GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                                      GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0),
-                                      format == GST_VIDEO_FORMAT_BGR ? 3 : 4});
+        BmpFileWriter::encodeInto({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
+                                   GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                                   GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), format == GST_VIDEO_FORMAT_BGR ? 3 : 4},
+                                  file_);
+        return file_;
     }
 
     if (!converter_ || !gst_video_info_is_equal(&converterInput_, &info)) {
@@ -88,9 +89,11 @@ std::vector<std::uint8_t> SampleBmpEncoder::encode(GstSample* sample)
         throw CaptureError("The picture cannot be converted");
     }
     gst_video_converter_frame(converter_.get(), frame.get(), outputFrame.get());
-    return BmpFileWriter::encode({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
-                                  GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
-                                  GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3});
+    BmpFileWriter::encodeInto({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
+                               GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
+                               GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3},
+                              file_);
+    return file_;
 }
 
 }  // namespace quintarn

@@ -19,8 +19,8 @@ public:
     SampleBmpEncoder(const SampleBmpEncoder&) = delete;
     SampleBmpEncoder& operator=(const SampleBmpEncoder&) = delete;
 
-    // Throws CaptureError when the picture cannot be read.
-    std::vector<std::uint8_t> encode(GstSample* sample);
+    // The file's bytes, valid until the next call. Throws CaptureError when the picture cannot be read.
+    const std::vector<std::uint8_t>& encode(GstSample* sample);
 
 private:
     struct ConverterFree {
@@ -30,6 +30,7 @@ private:
     GstVideoInfo converterInput_;
     GstVideoInfo converterOutput_;
     std::vector<std::uint8_t> converted_;
+    std::vector<std::uint8_t> file_;  // kept, so a save does not fault in fresh pages
 };
 
 }  // namespace quintarn

@@ -109,6 +109,11 @@ TEST_P(BmpLayout, HeadersPaddingAndBottomUpRows)
     }
     EXPECT_EQ(wrongPixels, 0);
     EXPECT_EQ(dirtyPadding, 0);
+
+    // A reused buffer full of old bytes gives the same file: every byte is written.
+    std::vector<std::uint8_t> reused(file.size(), 0xEE);
+    BmpFileWriter::encodeInto(picture.frame, reused);
+    EXPECT_EQ(reused, file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BmpLayout,

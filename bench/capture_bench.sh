@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The capture control's speed, each measured side by side with its baseline in one run:
+#   capture_save_bench  SaveFrameDIB of 640 x 480 and 1920 x 1080 frames, from the call to the
+#                       renamed file, against one plain write() of as many bytes in the same folder
+#                       (goal: at most 1.5 times)
+#   capture_avi_bench   a capture of the test pattern at 640 x 480, 30 fps to Motion-JPEG AVI:
+#                       frames written against offered (goal: none dropped), processor time a frame
+#                       against the same pipeline in gst-launch-1.0 (goal: at most 1.2 times)
+#
+#   bash bench/capture_bench.sh [BUILD_DIR] [SAVE_ROUNDS] [CAPTURE_SECONDS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${QUINTARN_BUILD_DIR:-$root/build}}
+rounds=${2:-60}
+seconds=${3:-30}
+for program in capture_save_bench capture_avi_bench; do
+  [ -x "$build/bench/$program" ] || { echo "missing $build/bench/$program: build the target $program" >&2; exit 1; }
+done
+"$build/bench/capture_save_bench" "$rounds"
+echo
+"$build/bench/capture_avi_bench" "$seconds"
