@@ -65,18 +65,36 @@ cpuSeconds() {
   awk -v t="$ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.3f\n", t / hz }'
 }
 
+# CPU seconds (user + system) of each thread of a process: "name seconds" lines.
+threadCpu() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    local name ticks
+    name=$(tr ' ' '_' <"$task/comm")
+    ticks=$(sed 's/^.*) //' "$task/stat" | awk '{ print $12 + $13 }')
+    echo "$name $ticks"
+  done | awk -v hz="$(getconf CLK_TCK)" '{ t[$1] += $2 } END { for (n in t) printf "%s %.3f\n", n, t[n] / hz }'
+}
+
 # CPU seconds a started process uses over preview_seconds, after settle_seconds of start-up.
+# With a file name as first argument, the threads' shares are written there.
 previewCpu() {
+  local threads_file=$1
+  shift
   "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep "$settle_seconds"
   kill -0 "$pid" 2>/dev/null || { echo "window_bench: $1 ended early" >&2; exit 1; }
   local before after
   before=$(cpuSeconds "$pid")
+  threadCpu "$pid" >"$threads_file.before"
   sleep "$preview_seconds"
   after=$(cpuSeconds "$pid")
+  threadCpu "$pid" >"$threads_file.after"
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  awk 'NR == FNR { b[$1] = $2; next } { printf "    %-16s %.3f s\n", $1, $2 - b[$1] }' \
+    "$threads_file.before" "$threads_file.after" | sort -k2 -nr >"$threads_file"
   awk -v a="$before" -v b="$after" 'BEGIN { printf "%.3f\n", b - a }'
 }
 
@@ -86,10 +104,13 @@ folder=$(mktemp -d "${TMPDIR:-/tmp}/quintarn-bench-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 cp "$program" "$folder/quintarn"
 mkdir "$folder/Images"
-gst_cpu=$(previewCpu gst-launch-1.0 -q videotestsrc is-live=true \
-  ! "video/x-raw,width=640,height=480,framerate=30/1" ! videoconvert ! ximagesink sync=true)
-quintarn_cpu=$(previewCpu "$folder/quintarn")
+# The same source as the built-in test pattern device: SMPTE bars moving 4 pixels a frame, YUY2.
+gst_cpu=$(previewCpu "$folder/gst-threads" gst-launch-1.0 -q videotestsrc is-live=true pattern=smpte horizontal-speed=4 \
+  ! "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1" ! videoconvert ! ximagesink sync=true)
+quintarn_cpu=$(previewCpu "$folder/quintarn-threads" "$folder/quintarn")
 echo "gst-launch-1.0 ... ! ximagesink:  $gst_cpu s"
+cat "$folder/gst-threads"
 echo "Quintarn (preview on the window): $quintarn_cpu s"
+cat "$folder/quintarn-threads"
 awk -v q="$quintarn_cpu" -v g="$gst_cpu" \
   'BEGIN { r = q / g; printf "ratio %.2f x (goal <= 1.3 x): %s\n", r, (r <= 1.3 ? "met" : "NOT met") }'
