@@ -10,9 +10,16 @@ QuintarnProgram::QuintarnProgram()
       window_(std::make_unique<frmCapTest>(
           WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))
 {
+    deviceDialogs_.setOwner(window_.get());
+    ezVidCap1_.setDialogPort(&deviceDialogs_);
 }
 
-QuintarnProgram::~QuintarnProgram() = default;
+QuintarnProgram::~QuintarnProgram()
+{
+    // The control outlives the window and the dialogs: it must not ask them anything afterwards.
+    ezVidCap1_.setDialogPort(nullptr);
+    window_.reset();
+}
 
 void QuintarnProgram::start()
 {

@@ -7,6 +7,7 @@
 #include "platform/qt/QtTimerFacility.h"
 #include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
+#include "window/DeviceDialogs.h"
 #include "window/frmCapTest.h"
 
 #include <filesystem>
@@ -15,10 +16,9 @@
 namespace quintarn {
 
 // The program as it runs: the GStreamer capture control (with the test pattern device when
-// QUINTARN_TEST_PATTERN=1), Qt timers, message boxes and save dialogs, the Linux shell behind the
-// launcher, the folder that holds the executable, and the main window over all of them.
-// Needs a QApplication. Members are destroyed in reverse order: the window goes before the parts
-// it uses.
+// QUINTARN_TEST_PATTERN=1) and its dialogs, Qt timers, message boxes and save dialogs, the Linux
+// shell behind the launcher, the folder that holds the executable, and the main window over all
+// of them. Needs a QApplication. The window goes before the parts it uses.
 class QuintarnProgram {
 public:
     QuintarnProgram();
@@ -39,6 +39,7 @@ private:
     ProgramLauncher launcher_{shell_};
     QtSaveFileDialog saveDialogs_;
     SaveCommands saveCommands_;
+    DeviceDialogs deviceDialogs_;
     std::unique_ptr<frmCapTest> window_;
 };
 
