@@ -28,29 +28,29 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=1280x720:rate=25 -
   "$frames/TimeLapse_%03d.BMP"
 cat "$frames"/*.BMP > /dev/null  # all three read from the page cache
 
-now() { echo "$EPOCHREALTIME"; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", b - a }'; }
+# Runs a command and prints "wall cpu" in seconds (cpu: user + system, of it and its children).
+measure() {
+  local TIMEFORMAT='%R %U %S' times
+  times=$({ time "$@" > /dev/null 2> "$work/last.log"; } 2>&1) || { cat "$work/last.log" >&2; exit 1; }
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<< "$times"
+}
 
 run_reelkiln() {
   rm -f "$work/reelkiln.mp4"
-  local start; start=$(now)
-  "$reelkiln" --no-window --input "$frames" --output "$work/reelkiln.mp4" --preset "$preset" --quality "$crf" \
-    > /dev/null 2> "$work/reelkiln.log"
-  elapsed "$start" "$(now)"
+  measure "$reelkiln" --no-window --input "$frames" --output "$work/reelkiln.mp4" --preset "$preset" --quality "$crf"
 }
 run_ffmpeg() {
-  local start; start=$(now)
-  ffmpeg -hide_banner -loglevel error -y -framerate 25 -i "$frames/TimeLapse_%03d.BMP" -c:v libx264 \
+  measure ffmpeg -hide_banner -loglevel error -y -framerate 25 -i "$frames/TimeLapse_%03d.BMP" -c:v libx264 \
     -preset "$preset" -crf "$crf" -pix_fmt yuv420p "$work/ffmpeg.mp4"
-  elapsed "$start" "$(now)"
 }
+# The floor's own clock covers the encoding only; its CPU time is not comparable and not shown.
 run_floor() {
-  "$floor" --input "$frames" --preset "$preset" --quality "$crf" | sed -n 's/^floor_seconds=\([0-9.]*\).*/\1/p'
+  "$floor" --input "$frames" --preset "$preset" --quality "$crf" | sed -n 's/^floor_seconds=\([0-9.]*\).*/\1 -/p'
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -a reelkiln_times ffmpeg_times floor_times
+declare -a reelkiln_times ffmpeg_times floor_times reelkiln_cpu ffmpeg_cpu floor_cpu
 echo "Reelkiln benchmark: 250 frames 1280x720, preset $preset, CRF $crf, $rounds rounds, $(nproc) cores"
 for ((round = 1; round <= rounds; round++)); do
   # Rotate the order, so that no contender always runs first or last.
@@ -60,11 +60,13 @@ for ((round = 1; round <= rounds; round++)); do
     0) order="floor reelkiln ffmpeg" ;;
   esac
   for who in $order; do
-    t=$("run_$who")
-    eval "${who}_times+=(\"$t\")"
+    read -r wall cpu < <("run_$who")
+    [ -n "${wall:-}" ] || { echo "$who failed" >&2; exit 1; }
+    eval "${who}_times+=(\"$wall\")"
+    eval "${who}_cpu+=(\"$cpu\")"
   done
-  printf 'round %d: reelkiln %.3f s  ffmpeg %.3f s  floor %.3f s\n' "$round" \
-    "${reelkiln_times[-1]}" "${ffmpeg_times[-1]}" "${floor_times[-1]}"
+  printf 'round %d: reelkiln %.3f s (cpu %s s)  ffmpeg %.3f s (cpu %s s)  floor %.3f s\n' "$round" \
+    "${reelkiln_times[-1]}" "${reelkiln_cpu[-1]}" "${ffmpeg_times[-1]}" "${ffmpeg_cpu[-1]}" "${floor_times[-1]}"
 done
 
 for video in reelkiln ffmpeg; do
@@ -80,6 +82,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
 vs_ffmpeg=$(ratio "$r" "$f")
 vs_floor=$(ratio "$r" "$b")
 verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { print (v <= goal ? "met" : "MISSED") }'; }
-printf 'median: reelkiln %.3f s, ffmpeg %.3f s, floor %.3f s\n' "$r" "$f" "$b"
+rc=$(printf '%s\n' "${reelkiln_cpu[@]}" | median)
+fc=$(printf '%s\n' "${ffmpeg_cpu[@]}" | median)
+echo "load average during the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews wall times)"
+printf 'median wall: reelkiln %.3f s, ffmpeg %.3f s, floor %.3f s\n' "$r" "$f" "$b"
+printf 'median cpu:  reelkiln %.3f s, ffmpeg %.3f s\n' "$rc" "$fc"
 printf 'reelkiln / ffmpeg = %.3f (goal <= 0.95: %s)\n' "$vs_ffmpeg" "$(verdict "$vs_ffmpeg" 0.95)"
 printf 'reelkiln / floor  = %.3f (goal <= 1.10: %s)\n' "$vs_floor" "$(verdict "$vs_floor" 1.10)"
