@@ -159,7 +159,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
                             " can be read; the first: " + leadingProblems.front());
     }
     for (std::size_t index = 0; index < leadingProblems.size(); ++index) {
-        observer_.noticed(leadingProblems[index] + "; shown as " + frameName(firstReadable) + " instead");
+        observer_.noticed(leadingProblems[index] + "; shown as " + frameName(firstReadable) + " instead.");
     }
 
     const VideoGeometry geometry{firstImage->width, firstImage->height};
@@ -230,7 +230,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
                 heldIndex = index;
                 previousIndex = index;
             } else {
-                observer_.noticed(frame.problem + "; shown as " + frameName(previousIndex) + " instead");
+                observer_.noticed(frame.problem + "; shown as " + frameName(previousIndex) + " instead.");
                 pipeline.release(index);
             }
             encoder.encode(*previous);

@@ -150,7 +150,7 @@ void ReelkilnWindow::showOutcome(const EncodingOutcome& outcome)
     }
     exitCode_ = outcome.exitCode();
     close_->setText(tr("Close"));
-    timeLeft_->clear();
+    timeLeft_->hide();
     if (outcome.status == EncodingStatus::Finished) {
         video_ = outcome.video;
         progress_->setValue(progress_->maximum());
