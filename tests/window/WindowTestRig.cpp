@@ -86,3 +86,10 @@ void WindowTestRig::processEvents()
 }
 
 }  // namespace quintarn::testing
+
+// Fontconfig keeps a cache of its own for the life of the process, which LeakSanitizer reports
+// when the process ends (sanitizer builds only; otherwise this function is never called).
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
