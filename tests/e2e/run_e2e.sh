@@ -72,6 +72,11 @@ chmod +x "$folder/Reelkiln"
 
 export QUINTARN_TEST_PATTERN=1
 unset QT_QPA_PLATFORM
+# Sanitizer builds only: full allocation stacks, and system libraries' process-long memory left
+# out of the leak report, so the exit status speaks of our code.
+here=$(cd "$(dirname "$0")" && pwd)
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan-suppressions.txt"
 "$folder/quintarn" >"$folder/quintarn.log" 2>&1 &
 pid=$!
 
