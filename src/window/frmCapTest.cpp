@@ -173,7 +173,6 @@ void frmCapTest::createFaceControls()
 
     Label3_ = new HotspotLabel(QStringLiteral("Label3"), this);
     Label3_->setGeometry(6, 573, 138, 20);
-    Label3_->setToolTip(QStringLiteral("About Quintarn"));
 
     ezVidCap1Area_ = new PreviewArea(ezVidCap1_, QPoint(149, 110), this);
     picStatus_ = new StatusPanel(this);

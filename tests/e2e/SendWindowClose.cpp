@@ -5,7 +5,6 @@
 // Usage: quintarn_e2e_close <window id>
 
 #include <X11/Xlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
