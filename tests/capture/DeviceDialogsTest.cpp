@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "CaptureTestSupport.h"
 #include "capture/CaptureError.h"
@@ -258,9 +259,27 @@ TEST(DeviceDialogs, FormatDialogChangesTheRunningTestPattern)
 }  // namespace
 }  // namespace quintarn
 
+namespace {
+
+// The application object exists only while tests run, not while they are merely listed (test
+// discovery runs the program without a display platform).
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    QtApplicationEnvironment(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+    void TearDown() override { application_.reset(); }
+
+private:
+    int& argc_;
+    char** argv_;
+    std::unique_ptr<QApplication> application_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(argc, argv));
     return RUN_ALL_TESTS();
 }
