@@ -2,19 +2,18 @@
 // written against frames offered, and the processor time against the equivalent gst-launch-1.0
 // pipeline run right after in the same process tree. Goals: no frame dropped on two cores; at
 // most 1.2 times the processor time of gst-launch-1.0.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include "capture/GstCaptureControl.h"
+#include "capture/TestPatternDevice.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <vector>
-
-#include "capture/GstCaptureControl.h"
-#include "capture/TestPatternDevice.h"
 
 extern char** environ;
 
@@ -45,7 +44,10 @@ public:
         }
         std::printf("  status %d: %s\n", code, text.c_str());
     }
-    void OnError(std::int32_t code, const std::string& text) override { std::printf("  error %d: %s\n", code, text.c_str()); }
+    void OnError(std::int32_t code, const std::string& text) override
+    {
+        std::printf("  error %d: %s\n", code, text.c_str());
+    }
     void OnYield() override
     {
         if (started_ != Clock::time_point{} && Clock::now() - started_ >= duration_) {
@@ -65,7 +67,8 @@ private:
 
 double cpuSeconds(const rusage& usage)
 {
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
 }
 
 double processCpuSeconds()
@@ -98,8 +101,17 @@ double childCpuSeconds(const std::vector<std::string>& argv)
 long long countFrames(const std::string& path)
 {
     std::string command = "ffprobe";
-    std::vector<std::string> argv{"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                                  "stream=nb_read_frames", "-of", "csv=p=0", path};
+    std::vector<std::string> argv{"ffprobe",
+                                  "-v",
+                                  "error",
+                                  "-count_frames",
+                                  "-select_streams",
+                                  "v:0",
+                                  "-show_entries",
+                                  "stream=nb_read_frames",
+                                  "-of",
+                                  "csv=p=0",
+                                  path};
     int fds[2];
     if (pipe(fds) != 0) {
         return -1;
@@ -147,7 +159,8 @@ int main(int argc, char** argv)
     StopAfter stopper(control, std::chrono::seconds(seconds));
     control.setEventSink(&stopper);
     const quintarn::VideoFormat format = control.currentFormat();
-    std::printf("Capture of the test pattern, %s, Motion-JPEG in AVI, %d s\n", format.describe().c_str(), seconds);
+    std::printf("Capture of the test pattern, %s, Motion-JPEG in AVI, %d s\n", format.describe().c_str(),
+                seconds);
 
     const double cpuBefore = processCpuSeconds();
     const auto wallBefore = Clock::now();
@@ -163,7 +176,8 @@ int main(int argc, char** argv)
     const double launchCpu = childCpuSeconds(
         {"gst-launch-1.0", "-q", "videotestsrc", "is-live=true", "pattern=smpte", "horizontal-speed=4",
          "num-buffers=" + frames, "!", "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1", "!",
-         "videoconvert", "!", "jpegenc", "quality=85", "!", "avimux", "!", "filesink", "location=" + launchFile});
+         "videoconvert", "!", "jpegenc", "quality=85", "!", "avimux", "!", "filesink",
+         "location=" + launchFile});
     const long long launchFrames = countFrames(launchFile);
 
     std::printf("frames offered %llu, written %llu, in the file %lld, dropped %lld\n",

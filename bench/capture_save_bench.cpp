@@ -1,16 +1,15 @@
 // SaveFrameDIB from the call to the renamed file, against one plain write() of the same number of
 // bytes into the same folder, measured side by side in one run. Goal: a ratio of at most 1.5.
-#include <fcntl.h>
-#include <unistd.h>
+#include "capture/GstCaptureControl.h"
+#include "capture/TestPatternDevice.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
-
-#include "capture/GstCaptureControl.h"
-#include "capture/TestPatternDevice.h"
 
 namespace {
 
@@ -49,8 +48,10 @@ int main(int argc, char** argv)
     options.captureFilePath = (folder / "Capture.avi").string();
     quintarn::GstCaptureControl control(options);
 
-    std::printf("SaveFrameDIB against one plain write() of the same bytes, %d rounds each, medians\n", rounds);
-    std::printf("%-10s %-9s %10s %14s %14s %7s\n", "frame", "files", "bytes", "SaveFrameDIB", "write()", "ratio");
+    std::printf("SaveFrameDIB against one plain write() of the same bytes, %d rounds each, medians\n",
+                rounds);
+    std::printf("%-10s %-9s %10s %14s %14s %7s\n", "frame", "files", "bytes", "SaveFrameDIB", "write()",
+                "ratio");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
         control.applyFormat({"YUY2", width, height, 30, 1});
         const std::string first = (folder / "first.BMP").string();
@@ -89,8 +90,9 @@ int main(int argc, char** argv)
             const double plain = median(writeMs);
             char label[32];
             std::snprintf(label, sizeof label, "%dx%d", width, height);
-            std::printf("%-10s %-9s %10llu %11.3f ms %11.3f ms %7.2f\n", label, replacing ? "replacing" : "new",
-                        static_cast<unsigned long long>(bytes), save, plain, save / plain);
+            std::printf("%-10s %-9s %10llu %11.3f ms %11.3f ms %7.2f\n", label,
+                        replacing ? "replacing" : "new", static_cast<unsigned long long>(bytes), save, plain,
+                        save / plain);
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 std::filesystem::remove(entry.path());
             }

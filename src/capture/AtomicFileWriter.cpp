@@ -1,22 +1,22 @@
 #include "capture/AtomicFileWriter.h"
 
-#include <fcntl.h>
-#include <sys/sendfile.h>
-#include <unistd.h>
+#include "capture/CaptureError.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/sendfile.h>
 #include <system_error>
-
-#include "capture/CaptureError.h"
+#include <unistd.h>
 
 namespace quintarn {
 
 void AtomicFileWriter::throwCannotWrite(const std::string& path, int errorNumber)
 {
-    throw CaptureError("Cannot write " + path + ": " + std::system_category().message(errorNumber), errorNumber);
+    throw CaptureError("Cannot write " + path + ": " + std::system_category().message(errorNumber),
+                       errorNumber);
 }
 
 std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
-
 #include "capture/FileSizeSignalBlock.h"
 #include "capture/UniqueFd.h"
+
+#include <cstddef>
+#include <string>
 
 namespace quintarn {
 

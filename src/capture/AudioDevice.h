@@ -1,9 +1,9 @@
 #pragma once
 
+#include "capture/GstPointers.h"
+
 #include <memory>
 #include <string>
-
-#include "capture/GstPointers.h"
 
 namespace quintarn {
 

@@ -1,10 +1,10 @@
 #include "capture/BmpFileWriter.h"
 
-#include <cstring>
-#include <limits>
-
 #include "capture/AtomicFileWriter.h"
 #include "capture/CaptureError.h"
+
+#include <cstring>
+#include <limits>
 
 namespace quintarn {
 namespace {
@@ -61,9 +61,9 @@ void BmpFileWriter::encodeInto(const PackedBgrFrame& frame, std::vector<std::uin
     putLittleEndian32(info + 0, static_cast<std::uint32_t>(kInfoHeaderBytes));
     putLittleEndian32(info + 4, static_cast<std::uint32_t>(frame.width));
     putLittleEndian32(info + 8, static_cast<std::uint32_t>(frame.height));  // positive: bottom row first
-    putLittleEndian16(info + 12, 1);                                         // planes
-    putLittleEndian16(info + 14, 24);                                        // bits per pixel
-    putLittleEndian32(info + 16, 0);                                         // BI_RGB, uncompressed
+    putLittleEndian16(info + 12, 1);                                        // planes
+    putLittleEndian16(info + 14, 24);                                       // bits per pixel
+    putLittleEndian32(info + 16, 0);                                        // BI_RGB, uncompressed
     putLittleEndian32(info + 20, static_cast<std::uint32_t>(imageBytes));
     // Resolution, palette size and important colours: none given.
     for (std::size_t at = 24; at < kInfoHeaderBytes; at += 4) {

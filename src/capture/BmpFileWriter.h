@@ -1,10 +1,10 @@
 #pragma once
 
+#include "capture/PackedBgrFrame.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "capture/PackedBgrFrame.h"
 
 namespace quintarn {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "capture/DeviceControlSet.h"
 #include "capture/GstPointers.h"
 #include "capture/VideoFormat.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace quintarn {
 

@@ -1,13 +1,12 @@
 #include "capture/CapturePipeline.h"
 
-#include <gst/app/gstappsink.h>
-#include <gst/video/video.h>
+#include "capture/CaptureError.h"
+#include "capture/VideoFormatCaps.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "capture/CaptureError.h"
-#include "capture/VideoFormatCaps.h"
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
 
 namespace quintarn {
 namespace {
@@ -34,7 +33,8 @@ void link(GstElement* from, GstElement* to)
     if (!gst_element_link(from, to)) {
         GCharPtr fromName(gst_element_get_name(from));
         GCharPtr toName(gst_element_get_name(to));
-        throw CaptureError(std::string("Cannot link the GStreamer elements ") + fromName.get() + " and " + toName.get());
+        throw CaptureError(std::string("Cannot link the GStreamer elements ") + fromName.get() + " and " +
+                           toName.get());
     }
 }
 
@@ -47,8 +47,8 @@ void configureAppSink(GstElement* sink, const GstCaps* caps)
 {
     // One buffer at most, the oldest dropped: an appsink's queue is unbounded by default. Not
     // synchronised to the clock and not waiting for a preroll: a live pipeline has none.
-    g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, "async", FALSE, "enable-last-sample", FALSE,
-                 "caps", caps, nullptr);
+    g_object_set(sink, "max-buffers", 1u, "drop", TRUE, "sync", FALSE, "async", FALSE, "enable-last-sample",
+                 FALSE, "caps", caps, nullptr);
 }
 
 std::string errorText(GstMessage* message)
@@ -67,7 +67,8 @@ std::string errorText(GstMessage* message)
 
 }  // namespace
 
-CapturePipeline::CapturePipeline(PipelineSpec spec, Listener& listener) : spec_(std::move(spec)), listener_(listener)
+CapturePipeline::CapturePipeline(PipelineSpec spec, Listener& listener)
+    : spec_(std::move(spec)), listener_(listener)
 {
     recordingGateOpen_ = spec_.recording && !spec_.recording->startGated;
 }
@@ -118,7 +119,8 @@ void CapturePipeline::build()
     if (spec_.format.isMotionJpeg()) {
         // Decoding gets its own thread so the device's buffers are returned at once.
         GstElement* decodeQueue = addElement(bin, "queue");
-        g_object_set(decodeQueue, "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time", guint64{0}, nullptr);
+        g_object_set(decodeQueue, "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time", guint64{0},
+                     nullptr);
         GstElement* decoder = addElement(bin, "jpegdec");
         link(last, decodeQueue);
         link(decodeQueue, decoder);
@@ -151,8 +153,8 @@ void CapturePipeline::build()
 
     // Preview, dropped at the tee unless wanted, so an unused preview costs nothing.
     GstElement* previewQueue = addElement(bin, "queue");
-    g_object_set(previewQueue, "leaky", 2 /* downstream: drop the oldest */, "max-size-buffers", 1u, "max-size-bytes",
-                 0u, "max-size-time", guint64{0}, nullptr);
+    g_object_set(previewQueue, "leaky", 2 /* downstream: drop the oldest */, "max-size-buffers", 1u,
+                 "max-size-bytes", 0u, "max-size-time", guint64{0}, nullptr);
     GstElement* previewConvert = addElement(bin, "videoconvert");
     GstElement* previewSink = addElement(bin, "appsink");
     configureAppSink(previewSink, capsFromString("video/x-raw,format=BGRx").get());
@@ -180,8 +182,8 @@ void CapturePipeline::buildRecording(GstElement* tee)
 
     GstElement* queue = addElement(bin, "queue");
     // Up to three seconds of pictures wait for a busy encoder before the device must drop any.
-    g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", guint64{3} * GST_SECOND,
-                 nullptr);
+    g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
+                 guint64{3} * GST_SECOND, nullptr);
     GstElement* convert = addElement(bin, "videoconvert");
     GstElement* encoder = nullptr;
     const std::string& encoderName = recording.compression.encoderFactoryName;
@@ -216,7 +218,8 @@ void CapturePipeline::buildRecording(GstElement* tee)
         GstPadPtr encoded(gst_element_get_static_pad(encoder, "src"));
         gst_pad_add_probe(encoded.get(), GST_PAD_PROBE_TYPE_BUFFER, onEncodedVideo, this, nullptr);
         GstPadPtr fileInput(gst_element_get_static_pad(fileSink, "sink"));
-        gst_pad_add_probe(fileInput.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onFileSinkEvent, this, nullptr);
+        gst_pad_add_probe(fileInput.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onFileSinkEvent, this,
+                          nullptr);
     }
 
     if (recording.audio) {
@@ -260,7 +263,8 @@ void CapturePipeline::run(int timeoutMs)
         failureMessage_ = "The device " + spec_.device->displayName() + " could not be started";
         failed_ = true;
     }
-    frameArrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return failed_ || frameCount_ > 0; });
+    frameArrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&] { return failed_ || frameCount_ > 0; });
     if (failed_) {
         throw CaptureError(failureMessage_);
     }
@@ -289,7 +293,8 @@ std::string CapturePipeline::failureMessage() const
     return failureMessage_;
 }
 
-GstSamplePtr CapturePipeline::newestFrame(int settleFrames, std::chrono::steady_clock::time_point settleDeadline)
+GstSamplePtr CapturePipeline::newestFrame(int settleFrames,
+                                          std::chrono::steady_clock::time_point settleDeadline)
 {
     const std::string device = spec_.device->displayName();
     std::unique_lock lock(frameMutex_);
@@ -305,8 +310,10 @@ GstSamplePtr CapturePipeline::newestFrame(int settleFrames, std::chrono::steady_
     // A picture much older than the frame interval means the device stopped delivering without
     // saying so; saving it again would hide that.
     const double fps = spec_.format.framesPerSecond();
-    const auto frameInterval = std::chrono::milliseconds(fps > 0 ? static_cast<long>(std::ceil(1000.0 / fps)) : 1000);
-    const auto staleAfter = std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(2), 3 * frameInterval);
+    const auto frameInterval =
+        std::chrono::milliseconds(fps > 0 ? static_cast<long>(std::ceil(1000.0 / fps)) : 1000);
+    const auto staleAfter =
+        std::max<std::chrono::steady_clock::duration>(std::chrono::seconds(2), 3 * frameInterval);
     if (std::chrono::steady_clock::now() - newestFrameTime_ > staleAfter) {
         const std::uint64_t seen = frameCount_;
         frameArrived_.wait_for(lock, staleAfter, [&] { return failed_ || frameCount_ != seen; });
@@ -314,10 +321,11 @@ GstSamplePtr CapturePipeline::newestFrame(int settleFrames, std::chrono::steady_
             throw CaptureError(device + " failed: " + failureMessage_);
         }
         if (frameCount_ == seen) {
-            const auto silentMs =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - newestFrameTime_)
-                    .count();
-            throw CaptureError("No new picture from " + device + " for " + std::to_string(silentMs / 1000) + " s");
+            const auto silentMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - newestFrameTime_)
+                                      .count();
+            throw CaptureError("No new picture from " + device + " for " + std::to_string(silentMs / 1000) +
+                               " s");
         }
     }
     return GstSamplePtr(gst_sample_ref(newestFrame_.get()));
@@ -366,7 +374,8 @@ bool CapturePipeline::finishRecording(int timeoutMs, const std::function<void()>
     for (;;) {
         {
             std::unique_lock lock(recordingMutex_);
-            if (recordingFinished_.wait_for(lock, std::chrono::milliseconds(20), [&] { return fileSinkEos_; })) {
+            if (recordingFinished_.wait_for(lock, std::chrono::milliseconds(20),
+                                            [&] { return fileSinkEos_; })) {
                 return true;
             }
         }
@@ -391,7 +400,8 @@ void CapturePipeline::postBuffer(const char* kind, GstBuffer* buffer)
         return;
     }
     GstStructure* structure = gst_structure_new(kind, "buffer", GST_TYPE_BUFFER, buffer, nullptr);
-    gst_element_post_message(pipeline_.get(), gst_message_new_application(GST_OBJECT(pipeline_.get()), structure));
+    gst_element_post_message(pipeline_.get(),
+                             gst_message_new_application(GST_OBJECT(pipeline_.get()), structure));
 }
 
 void CapturePipeline::deliverPreview(GstSample* sample)
@@ -452,15 +462,17 @@ gboolean CapturePipeline::onBusMessage(GstBus*, GstMessage* message, gpointer se
         if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             break;
         }
-        const std::int64_t timestampUs =
-            GST_BUFFER_PTS_IS_VALID(buffer) ? static_cast<std::int64_t>(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
+        const std::int64_t timestampUs = GST_BUFFER_PTS_IS_VALID(buffer)
+                                             ? static_cast<std::int64_t>(GST_BUFFER_PTS(buffer) / GST_USECOND)
+                                             : 0;
         const std::string kind = gst_structure_get_name(structure);
         if (kind == kFrameMessage) {
             VideoHeader header;
             header.data = map.data;
             header.bytesUsed = map.size;
             header.timestampUs = timestampUs;
-            header.flags = GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) ? 0u : 1u;  // 1: key frame
+            header.flags =
+                GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT) ? 0u : 1u;  // 1: key frame
             self->listener_.pipelineFrame(header);
         } else {
             BufferHeader header;

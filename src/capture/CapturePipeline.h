@@ -1,17 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-
-#include <gst/app/gstappsink.h>
-
 #include "capture/AudioDevice.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CaptureEvents.h"
@@ -19,6 +7,17 @@
 #include "capture/GstPointers.h"
 #include "capture/PreviewSink.h"
 #include "capture/VideoFormat.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <gst/app/gstappsink.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 namespace quintarn {
 
@@ -127,10 +126,10 @@ private:
     GstElementPtr pipeline_;
     GstBusPtr bus_;
     guint busWatch_ = 0;
-    GstElement* source_ = nullptr;         // owned by the pipeline
-    GstElement* audioSource_ = nullptr;    // owned by the pipeline
-    GstPadPtr recordingTeePad_;            // tee's pad feeding the recording branch
-    GstPadPtr recordingQueuePad_;          // the recording queue's sink pad
+    GstElement* source_ = nullptr;       // owned by the pipeline
+    GstElement* audioSource_ = nullptr;  // owned by the pipeline
+    GstPadPtr recordingTeePad_;          // tee's pad feeding the recording branch
+    GstPadPtr recordingQueuePad_;        // the recording queue's sink pad
 
     // Shared with the streaming threads.
     mutable std::mutex frameMutex_;

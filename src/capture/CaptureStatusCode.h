@@ -15,10 +15,10 @@ inline constexpr std::int32_t kCaptureAborted = 6;
 }  // namespace CaptureStatusCode
 
 namespace CaptureErrorCode {
-inline constexpr std::int32_t kDeviceFailed = 1;     // an error the running pipeline reported
-inline constexpr std::int32_t kConnectFailed = 2;    // a device could not be connected
-inline constexpr std::int32_t kFormatRefused = 3;    // a format could not be set
-inline constexpr std::int32_t kCaptureFailed = 4;    // a capture could not start or finish
+inline constexpr std::int32_t kDeviceFailed = 1;   // an error the running pipeline reported
+inline constexpr std::int32_t kConnectFailed = 2;  // a device could not be connected
+inline constexpr std::int32_t kFormatRefused = 3;  // a format could not be set
+inline constexpr std::int32_t kCaptureFailed = 4;  // a capture could not start or finish
 }  // namespace CaptureErrorCode
 
 }  // namespace quintarn

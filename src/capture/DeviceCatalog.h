@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "capture/AudioDevice.h"
 #include "capture/CaptureDevice.h"
+
+#include <memory>
+#include <vector>
 
 namespace quintarn {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "capture/DeviceControl.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "capture/DeviceControl.h"
 
 namespace quintarn {
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "capture/DeviceControlSet.h"
+#include "capture/VideoFormat.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "capture/DeviceControlSet.h"
-#include "capture/VideoFormat.h"
 
 namespace quintarn {
 
@@ -56,8 +56,8 @@ public:
 
     virtual std::optional<DisplayOptions> showDisplayDialog(const DisplayOptions& current) = 0;
 
-    virtual std::optional<CompressionOptions> showCompressionDialog(const std::vector<EncoderChoice>& encoders,
-                                                                    const CompressionOptions& current) = 0;
+    virtual std::optional<CompressionOptions>
+    showCompressionDialog(const std::vector<EncoderChoice>& encoders, const CompressionOptions& current) = 0;
 
     virtual std::optional<AudioOptions> showAudioDialog(const std::vector<AudioSourceChoice>& sources,
                                                         const AudioOptions& current) = 0;

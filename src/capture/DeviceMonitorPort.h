@@ -1,9 +1,9 @@
 #pragma once
 
+#include "capture/GstPointers.h"
+
 #include <string>
 #include <vector>
-
-#include "capture/GstPointers.h"
 
 namespace quintarn {
 

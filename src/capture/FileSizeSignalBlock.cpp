@@ -1,8 +1,7 @@
 #include "capture/FileSizeSignalBlock.h"
 
-#include <pthread.h>
-
 #include <ctime>
+#include <pthread.h>
 
 namespace quintarn {
 

@@ -1,16 +1,5 @@
 #include "capture/GstCaptureControl.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <system_error>
-#include <thread>
-
 #include "capture/AtomicFileWriter.h"
 #include "capture/BmpFileWriter.h"
 #include "capture/CaptureStatusCode.h"
@@ -19,10 +8,20 @@
 #include "capture/UniqueFd.h"
 #include "capture/VideoFormatCaps.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
 namespace quintarn {
 namespace {
 
-constexpr int kDesignWidth = 160;   // the preview area's size on the window before any device
+constexpr int kDesignWidth = 160;  // the preview area's size on the window before any device
 constexpr int kDesignHeight = 120;
 constexpr int kLargestPreviewSide = 8192;
 constexpr int kYieldPeriodMs = 10;  // OnYield at least this often during a capture
@@ -165,7 +164,8 @@ GstCaptureControl::Impl::Impl(GstCaptureControlOptions givenOptions) : options(s
         GError* rawError = nullptr;
         if (!gst_init_check(nullptr, nullptr, &rawError)) {
             GErrorPtr error(rawError);
-            lastFailure = std::string("GStreamer cannot start: ") + (error ? error->message : "unknown error");
+            lastFailure =
+                std::string("GStreamer cannot start: ") + (error ? error->message : "unknown error");
             return;
         }
     }
@@ -181,11 +181,13 @@ GstCaptureControl::Impl::Impl(GstCaptureControlOptions givenOptions) : options(s
     for (std::size_t index = 0; index < devices.size(); ++index) {
         const VideoFormat start = VideoFormatCaps::chooseDefault(devices[index]->formats());
         try {
-            adoptPipeline(startPipeline(static_cast<int>(index), start, std::nullopt), static_cast<int>(index), start);
+            adoptPipeline(startPipeline(static_cast<int>(index), start, std::nullopt),
+                          static_cast<int>(index), start);
             applyAutoSize();
             return;
         } catch (const CaptureError& error) {
-            lastFailure = "Could not connect to " + devices[index]->displayName() + ": " + error.description();
+            lastFailure =
+                "Could not connect to " + devices[index]->displayName() + ": " + error.description();
         }
     }
 }
@@ -210,8 +212,9 @@ void GstCaptureControl::Impl::requireDialogs() const
     }
 }
 
-std::unique_ptr<CapturePipeline> GstCaptureControl::Impl::startPipeline(int index, const VideoFormat& startFormat,
-                                                                        std::optional<PipelineSpec::Recording> recording)
+std::unique_ptr<CapturePipeline>
+GstCaptureControl::Impl::startPipeline(int index, const VideoFormat& startFormat,
+                                       std::optional<PipelineSpec::Recording> recording)
 {
     PipelineSpec spec;
     spec.device = devices[static_cast<std::size_t>(index)];
@@ -257,7 +260,8 @@ void GstCaptureControl::Impl::switchTo(int index, const VideoFormat& wanted, std
         raiseError(errorCode, message);
         if (previousIndex >= 0 && previousWasRunning) {
             try {
-                adoptPipeline(startPipeline(previousIndex, previousFormat, std::nullopt), previousIndex, previousFormat);
+                adoptPipeline(startPipeline(previousIndex, previousFormat, std::nullopt), previousIndex,
+                              previousFormat);
             } catch (const CaptureError& restoreError) {
                 connectedIndex = previousIndex;
                 format = previousFormat;
@@ -271,8 +275,9 @@ void GstCaptureControl::Impl::switchTo(int index, const VideoFormat& wanted, std
         throw CaptureError(failurePrefix + message, errorCode);
     }
     const auto device = connectedDevice();
-    raiseStatus(statusCode, (statusCode == CaptureStatusCode::kConnected ? "Connected to " : "Video format of ") +
-                                device->displayName() + ": " + format.describe());
+    raiseStatus(statusCode,
+                (statusCode == CaptureStatusCode::kConnected ? "Connected to " : "Video format of ") +
+                    device->displayName() + ": " + format.describe());
     applyAutoSize();
 }
 
@@ -317,7 +322,8 @@ void GstCaptureControl::Impl::yieldOnce()
         return;
     }
     GSource* tick = g_timeout_source_new(kYieldPeriodMs);
-    g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_set_callback(
+        tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
     g_source_attach(tick, context);
     g_main_context_iteration(context, TRUE);
     g_source_destroy(tick);
@@ -388,7 +394,8 @@ void GstCaptureControl::Impl::runCapture()
     recording.startGated = preciseCaptureControl;
     const auto audioDevices = catalog->audioDevices();
     if (captureAudio && !audioDevices.empty()) {
-        const auto chosen = static_cast<std::size_t>(std::clamp(audio.sourceIndex, 0, static_cast<int>(audioDevices.size()) - 1));
+        const auto chosen = static_cast<std::size_t>(
+            std::clamp(audio.sourceIndex, 0, static_cast<int>(audioDevices.size()) - 1));
         recording.audio = audioDevices[chosen];
         recording.audioOptions = audio;
     }
@@ -401,7 +408,8 @@ void GstCaptureControl::Impl::runCapture()
     } catch (const CaptureError& error) {
         raiseError(CaptureErrorCode::kCaptureFailed, error.description());
         restartLivePipeline();
-        throw CaptureError("Cannot start the capture: " + error.description(), CaptureErrorCode::kCaptureFailed);
+        throw CaptureError("Cannot start the capture: " + error.description(),
+                           CaptureErrorCode::kCaptureFailed);
     }
 
     stopRequested = false;
@@ -460,15 +468,17 @@ void GstCaptureControl::Impl::runCapture()
     }
     restartLivePipeline();
     raiseStatus(CaptureStatusCode::kCaptureEnded,
-                kept ? "Captured " + std::to_string(lastStatistics.framesWritten) + " frames to " + captureFile
-                     : std::string("The capture could not be finished; nothing was kept"));
+                kept
+                    ? "Captured " + std::to_string(lastStatistics.framesWritten) + " frames to " + captureFile
+                    : std::string("The capture could not be finished; nothing was kept"));
     if (!failure.empty()) {
         throw CaptureError("The capture ended early: " + failure +
                                (kept ? "; the video up to that moment was kept" : "; nothing was kept"),
                            CaptureErrorCode::kCaptureFailed);
     }
     if (!finished) {
-        throw CaptureError("The capture file " + captureFile + " could not be finished", CaptureErrorCode::kCaptureFailed);
+        throw CaptureError("The capture file " + captureFile + " could not be finished",
+                           CaptureErrorCode::kCaptureFailed);
     }
 }
 
@@ -535,9 +545,10 @@ void GstCaptureControl::setDriverIndex(int index)
         return;  // already connected and running
     }
     auto it = d.chosenFormats.find(index);
-    const VideoFormat wanted = it != d.chosenFormats.end()
-                                   ? it->second
-                                   : VideoFormatCaps::chooseDefault(d.devices[static_cast<std::size_t>(index)]->formats());
+    const VideoFormat wanted =
+        it != d.chosenFormats.end()
+            ? it->second
+            : VideoFormatCaps::chooseDefault(d.devices[static_cast<std::size_t>(index)]->formats());
     d.switchTo(index, wanted, CaptureStatusCode::kConnected, CaptureErrorCode::kConnectFailed,
                "Could not connect to " + d.devices[static_cast<std::size_t>(index)]->displayName() + ": ");
 }
@@ -638,7 +649,8 @@ void GstCaptureControl::ShowCompressionDialog()
     Impl& d = *impl_;
     d.requireDialogs();
     std::vector<EncoderChoice> encoders;
-    for (const auto& [factory, name] : {std::pair{"jpegenc", "Motion-JPEG"}, std::pair{"avenc_mpeg4", "MPEG-4 Part 2"}}) {
+    for (const auto& [factory, name] :
+         {std::pair{"jpegenc", "Motion-JPEG"}, std::pair{"avenc_mpeg4", "MPEG-4 Part 2"}}) {
         GstPluginFeature* feature = GST_PLUGIN_FEATURE(gst_element_factory_find(factory));
         if (feature != nullptr) {
             gst_object_unref(feature);
@@ -663,7 +675,8 @@ void GstCaptureControl::ShowAudioDialog()
 {
     Impl& d = *impl_;
     d.requireDialogs();
-    const auto audioDevices = d.catalog ? d.catalog->audioDevices() : std::vector<std::shared_ptr<AudioDevice>>{};
+    const auto audioDevices =
+        d.catalog ? d.catalog->audioDevices() : std::vector<std::shared_ptr<AudioDevice>>{};
     if (audioDevices.empty()) {
         throw CaptureError("There is no audio source");
     }
@@ -689,8 +702,9 @@ void GstCaptureControl::StartCapture()
         throw CaptureError("A capture is already running");
     }
     if (!d.isConnected()) {
-        throw CaptureError("Cannot capture: " +
-                           (d.lastFailure.empty() ? std::string("no video capture device is connected") : d.lastFailure));
+        throw CaptureError("Cannot capture: " + (d.lastFailure.empty()
+                                                     ? std::string("no video capture device is connected")
+                                                     : d.lastFailure));
     }
     if (d.confirmCapture && d.dialogs != nullptr && !d.dialogs->confirmCapture(d.options.captureFilePath)) {
         d.raiseStatus(CaptureStatusCode::kCaptureAborted, "Capture cancelled");

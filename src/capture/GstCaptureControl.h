@@ -1,12 +1,12 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "capture/CaptureControl.h"
 #include "capture/CapturePipeline.h"
 #include "capture/DeviceCatalog.h"
 #include "capture/DeviceDialogPort.h"
+
+#include <memory>
+#include <string>
 
 namespace quintarn {
 
@@ -30,7 +30,8 @@ struct GstCaptureControlOptions {
 //
 //   source -> (jpegdec for Motion-JPEG) -> videoconvert -> tee -+-> appsink (newest frame, for SaveFrameDIB)
 //                                                               +-> preview (BGRx to the PreviewSink)
-//                                                               +-> encoder -> avimux -> file (while capturing)
+//                                                               +-> encoder -> avimux -> file (while
+//                                                               capturing)
 //
 // All calls and all events happen on the window's thread. Events travel from GStreamer's
 // streaming threads over the pipeline's bus, whose watch runs on GLib's default main context:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gst/gst.h>
-
 #include <memory>
 
 namespace quintarn {
@@ -52,8 +51,7 @@ using GCharPtr = std::unique_ptr<gchar, GFree>;
 
 // Takes ownership of a new object, sinking its floating reference if it has one, so that the
 // pointer holds exactly one reference whatever the factory returned.
-template <typename T>
-std::unique_ptr<T, GstObjectUnref> adoptGstObject(T* object)
+template <typename T> std::unique_ptr<T, GstObjectUnref> adoptGstObject(T* object)
 {
     if (object != nullptr) {
         gst_object_ref_sink(object);
@@ -62,8 +60,7 @@ std::unique_ptr<T, GstObjectUnref> adoptGstObject(T* object)
 }
 
 // A second owner of an object someone else holds.
-template <typename T>
-std::unique_ptr<T, GstObjectUnref> shareGstObject(T* object)
+template <typename T> std::unique_ptr<T, GstObjectUnref> shareGstObject(T* object)
 {
     if (object != nullptr) {
         gst_object_ref(object);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "capture/CaptureDevice.h"
 #include "capture/V4l2Io.h"
+
+#include <memory>
 
 namespace quintarn {
 

@@ -52,11 +52,13 @@ const std::vector<std::uint8_t>& SampleBmpEncoder::encode(GstSample* sample)
         throw CaptureError("The picture cannot be read");
     }
     const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
-    if (format == GST_VIDEO_FORMAT_BGR || format == GST_VIDEO_FORMAT_BGRx || format == GST_VIDEO_FORMAT_BGRA) {
-        BmpFileWriter::encodeInto({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
-                                   GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                                   GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), format == GST_VIDEO_FORMAT_BGR ? 3 : 4},
-                                  file_);
+    if (format == GST_VIDEO_FORMAT_BGR || format == GST_VIDEO_FORMAT_BGRx ||
+        format == GST_VIDEO_FORMAT_BGRA) {
+        BmpFileWriter::encodeInto(
+            {static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
+             GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+             GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), format == GST_VIDEO_FORMAT_BGR ? 3 : 4},
+            file_);
         return file_;
     }
 
@@ -83,16 +85,18 @@ const std::vector<std::uint8_t>& SampleBmpEncoder::encode(GstSample* sample)
         converted_.resize(GST_VIDEO_INFO_SIZE(&converterOutput_));
     }
     GstBufferPtr output(gst_buffer_new_wrapped_full(static_cast<GstMemoryFlags>(0), converted_.data(),
-                                                    converted_.size(), 0, converted_.size(), nullptr, nullptr));
+                                                    converted_.size(), 0, converted_.size(), nullptr,
+                                                    nullptr));
     MappedFrame outputFrame(&converterOutput_, output.get(), GST_MAP_WRITE);
     if (!outputFrame.mapped()) {
         throw CaptureError("The picture cannot be converted");
     }
     gst_video_converter_frame(converter_.get(), frame.get(), outputFrame.get());
-    BmpFileWriter::encodeInto({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
-                               GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
-                               GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3},
-                              file_);
+    BmpFileWriter::encodeInto(
+        {static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
+         GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
+         GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3},
+        file_);
     return file_;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <gst/gst.h>
 #include <gst/video/video.h>
-
-#include <cstdint>
 #include <memory>
 #include <vector>
 

@@ -1,12 +1,5 @@
 #include "capture/SystemDeviceCatalog.h"
 
-#include <linux/videodev2.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <map>
-
 #include "capture/GstAudioDevice.h"
 #include "capture/GstDeviceMonitorPort.h"
 #include "capture/GstVideoDevice.h"
@@ -14,6 +7,12 @@
 #include "capture/TestPatternDevice.h"
 #include "capture/TestToneDevice.h"
 #include "capture/VideoFormatCaps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <linux/videodev2.h>
+#include <map>
 
 namespace quintarn {
 namespace {
@@ -54,7 +53,8 @@ bool naturalLess(const std::string& a, const std::string& b)
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
             std::size_t endA = i;
             std::size_t endB = j;
             while (endA < a.size() && std::isdigit(static_cast<unsigned char>(a[endA]))) {
@@ -90,8 +90,8 @@ struct Candidate {
 
 }  // namespace
 
-SystemDeviceCatalog::SystemDeviceCatalog(std::shared_ptr<DeviceMonitorPort> monitor, std::shared_ptr<V4l2Io> v4l2,
-                                         bool includeTestPattern)
+SystemDeviceCatalog::SystemDeviceCatalog(std::shared_ptr<DeviceMonitorPort> monitor,
+                                         std::shared_ptr<V4l2Io> v4l2, bool includeTestPattern)
     : monitor_(std::move(monitor)), v4l2_(std::move(v4l2)), includeTestPattern_(includeTestPattern)
 {
 }
@@ -125,10 +125,12 @@ std::vector<std::shared_ptr<CaptureDevice>> SystemDeviceCatalog::videoDevices()
     std::vector<bool> duplicate(candidates.size(), false);
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const Candidate& candidate = candidates[i];
-        duplicate[i] = !candidate.isV4l2 && std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
-            return other.isV4l2 &&
-                   ((!candidate.path.empty() && other.path == candidate.path) || other.name == candidate.name);
-        });
+        duplicate[i] =
+            !candidate.isV4l2 &&
+            std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& other) {
+                return other.isV4l2 && ((!candidate.path.empty() && other.path == candidate.path) ||
+                                        other.name == candidate.name);
+            });
     }
     std::vector<Candidate> kept;
     for (std::size_t i = 0; i < candidates.size(); ++i) {

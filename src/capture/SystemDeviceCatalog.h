@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-
 #include "capture/DeviceCatalog.h"
 #include "capture/DeviceMonitorPort.h"
 #include "capture/V4l2Io.h"
+
+#include <memory>
+#include <optional>
 
 namespace quintarn {
 

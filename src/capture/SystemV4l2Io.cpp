@@ -1,10 +1,9 @@
 #include "capture/SystemV4l2Io.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace quintarn {
 

@@ -1,9 +1,9 @@
 #include "capture/TestPatternControls.h"
 
+#include "capture/CaptureError.h"
+
 #include <algorithm>
 #include <string>
-
-#include "capture/CaptureError.h"
 
 namespace quintarn {
 
@@ -60,7 +60,8 @@ void TestPatternControls::setValue(std::uint32_t id, std::int32_t value)
                                              [&](const auto& item) { return item.first == value; })
                                : value >= control.minimum && value <= control.maximum;
         if (!valid) {
-            throw CaptureError("The test pattern does not accept " + std::to_string(value) + " for " + control.name);
+            throw CaptureError("The test pattern does not accept " + std::to_string(value) + " for " +
+                               control.name);
         }
         if (id == kPatternId) {
             g_object_set(source_.get(), "pattern", value, nullptr);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "capture/DeviceControlSet.h"
 #include "capture/GstPointers.h"
 #include "capture/TestPatternDevice.h"
+
+#include <memory>
 
 namespace quintarn {
 
@@ -15,7 +15,8 @@ public:
     static constexpr std::uint32_t kPatternId = 1;
     static constexpr std::uint32_t kHorizontalSpeedId = 2;
 
-    TestPatternControls(GstElementPtr videoTestSource, std::shared_ptr<TestPatternDevice::ControlValues> values);
+    TestPatternControls(GstElementPtr videoTestSource,
+                        std::shared_ptr<TestPatternDevice::ControlValues> values);
 
     std::vector<DeviceControl> controls() override;
     void setValue(std::uint32_t id, std::int32_t value) override;

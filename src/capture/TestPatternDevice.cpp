@@ -50,8 +50,8 @@ GstElementPtr TestPatternDevice::createSource(const VideoFormat& format)
     if (source == nullptr || rawFilter == nullptr) {
         return nullptr;
     }
-    g_object_set(source, "is-live", TRUE, "pattern", values_->pattern, "horizontal-speed", values_->horizontalSpeed,
-                 nullptr);
+    g_object_set(source, "is-live", TRUE, "pattern", values_->pattern, "horizontal-speed",
+                 values_->horizontalSpeed, nullptr);
     VideoFormat raw = format;
     if (format.isMotionJpeg()) {
         raw.pixelFormat = "I420";  // what the encoder takes best

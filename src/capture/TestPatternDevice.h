@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "capture/CaptureDevice.h"
+
+#include <memory>
 
 namespace quintarn {
 
@@ -14,7 +14,7 @@ namespace quintarn {
 class TestPatternDevice : public CaptureDevice {
 public:
     static constexpr const char* kDisplayName = "Test Pattern";
-    static constexpr int kDefaultPattern = 0;         // SMPTE colour bars
+    static constexpr int kDefaultPattern = 0;          // SMPTE colour bars
     static constexpr int kDefaultHorizontalSpeed = 4;  // pixels a frame, so that frames differ
 
     TestPatternDevice();

@@ -1,11 +1,10 @@
 #include "capture/V4l2DeviceControls.h"
 
-#include <linux/videodev2.h>
+#include "capture/CaptureError.h"
 
 #include <cstring>
+#include <linux/videodev2.h>
 #include <system_error>
-
-#include "capture/CaptureError.h"
 
 namespace quintarn {
 namespace {
@@ -17,8 +16,8 @@ std::string causeOf(int negativeErrno)
 
 std::string nameOf(const v4l2_queryctrl& query)
 {
-    return std::string(reinterpret_cast<const char*>(query.name), strnlen(reinterpret_cast<const char*>(query.name),
-                                                                         sizeof query.name));
+    return std::string(reinterpret_cast<const char*>(query.name),
+                       strnlen(reinterpret_cast<const char*>(query.name), sizeof query.name));
 }
 
 }  // namespace
@@ -51,7 +50,8 @@ bool V4l2DeviceControls::describe(const void* queryControl, DeviceControl& contr
     control.maximum = query.maximum;
     control.step = query.step > 0 ? query.step : 1;
     control.defaultValue = query.default_value;
-    control.inactive = (query.flags & (V4L2_CTRL_FLAG_INACTIVE | V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_GRABBED)) != 0;
+    control.inactive =
+        (query.flags & (V4L2_CTRL_FLAG_INACTIVE | V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_GRABBED)) != 0;
     switch (query.type) {
     case V4L2_CTRL_TYPE_INTEGER:
         control.kind = DeviceControl::Kind::Integer;
@@ -72,10 +72,11 @@ bool V4l2DeviceControls::describe(const void* queryControl, DeviceControl& contr
             if (io_->ioctl(handle_, VIDIOC_QUERYMENU, &item) < 0) {
                 continue;  // drivers leave gaps in their menus
             }
-            std::string label = query.type == V4L2_CTRL_TYPE_MENU
-                                    ? std::string(reinterpret_cast<const char*>(item.name),
-                                                  strnlen(reinterpret_cast<const char*>(item.name), sizeof item.name))
-                                    : std::to_string(item.value);
+            std::string label =
+                query.type == V4L2_CTRL_TYPE_MENU
+                    ? std::string(reinterpret_cast<const char*>(item.name),
+                                  strnlen(reinterpret_cast<const char*>(item.name), sizeof item.name))
+                    : std::to_string(item.value);
             control.menuItems.emplace_back(index, std::move(label));
         }
         break;
@@ -85,7 +86,8 @@ bool V4l2DeviceControls::describe(const void* queryControl, DeviceControl& contr
     if (control.kind != DeviceControl::Kind::Button && (query.flags & V4L2_CTRL_FLAG_WRITE_ONLY) == 0) {
         v4l2_control current{};
         current.id = query.id;
-        control.value = io_->ioctl(handle_, VIDIOC_G_CTRL, &current) == 0 ? current.value : query.default_value;
+        control.value =
+            io_->ioctl(handle_, VIDIOC_G_CTRL, &current) == 0 ? current.value : query.default_value;
     }
     return true;
 }

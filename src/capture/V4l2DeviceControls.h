@@ -1,10 +1,10 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "capture/DeviceControlSet.h"
 #include "capture/V4l2Io.h"
+
+#include <memory>
+#include <string>
 
 namespace quintarn {
 

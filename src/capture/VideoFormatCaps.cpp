@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -16,10 +16,10 @@ struct Size {
     int height;
 };
 
-constexpr Size kCommonSizes[] = {{3840, 2160}, {2560, 1440}, {1920, 1080}, {1600, 1200}, {1280, 1024},
-                                 {1280, 960},  {1280, 720},  {1024, 768},  {800, 600},   {720, 576},
-                                 {720, 480},   {640, 480},   {352, 288},   {320, 240},   {176, 144},
-                                 {160, 120}};
+constexpr Size kCommonSizes[] = {{3840, 2160}, {2560, 1440}, {1920, 1080}, {1600, 1200},
+                                 {1280, 1024}, {1280, 960},  {1280, 720},  {1024, 768},
+                                 {800, 600},   {720, 576},   {720, 480},   {640, 480},
+                                 {352, 288},   {320, 240},   {176, 144},   {160, 120}};
 constexpr int kCommonRates[] = {60, 50, 30, 25, 24, 20, 15, 10, 5, 1};
 
 // The values of an integer field: one value, a list, or a range (given as common values inside).
@@ -57,7 +57,8 @@ std::vector<std::pair<int, int>> fractionsOf(const GValue* value)
         return result;
     }
     if (GST_VALUE_HOLDS_FRACTION(value)) {
-        result.emplace_back(gst_value_get_fraction_numerator(value), gst_value_get_fraction_denominator(value));
+        result.emplace_back(gst_value_get_fraction_numerator(value),
+                            gst_value_get_fraction_denominator(value));
     } else if (GST_VALUE_HOLDS_LIST(value)) {
         for (guint i = 0; i < gst_value_list_get_size(value); ++i) {
             const auto inner = fractionsOf(gst_value_list_get_value(value, i));
@@ -76,7 +77,8 @@ std::vector<std::pair<int, int>> fractionsOf(const GValue* value)
             }
         }
         if (result.empty() && highFps > 0) {
-            result.emplace_back(gst_value_get_fraction_numerator(high), gst_value_get_fraction_denominator(high));
+            result.emplace_back(gst_value_get_fraction_numerator(high),
+                                gst_value_get_fraction_denominator(high));
         }
     }
     return result;
@@ -123,7 +125,8 @@ std::vector<VideoFormat> VideoFormatCaps::expand(const GstCaps* caps)
     }
     for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
         const GstStructure* structure = gst_caps_get_structure(caps, i);
-        if (!gst_structure_has_name(structure, "video/x-raw") && !gst_structure_has_name(structure, "image/jpeg")) {
+        if (!gst_structure_has_name(structure, "video/x-raw") &&
+            !gst_structure_has_name(structure, "image/jpeg")) {
             continue;
         }
         // Memory other than system memory (DMA-buf only, GL) cannot be mapped for saving.
@@ -134,8 +137,9 @@ std::vector<VideoFormat> VideoFormatCaps::expand(const GstCaps* caps)
         }
         const GValue* widthValue = gst_structure_get_value(structure, "width");
         const GValue* heightValue = gst_structure_get_value(structure, "height");
-        const bool sizeIsRange = widthValue != nullptr && heightValue != nullptr &&
-                                 (GST_VALUE_HOLDS_INT_RANGE(widthValue) || GST_VALUE_HOLDS_INT_RANGE(heightValue));
+        const bool sizeIsRange =
+            widthValue != nullptr && heightValue != nullptr &&
+            (GST_VALUE_HOLDS_INT_RANGE(widthValue) || GST_VALUE_HOLDS_INT_RANGE(heightValue));
         std::vector<Size> sizes;
         if (sizeIsRange) {
             // Keep the common sizes whose width and height both fall inside the ranges.
@@ -156,7 +160,8 @@ std::vector<VideoFormat> VideoFormatCaps::expand(const GstCaps* caps)
         }
         const auto rates = fractionsOf(gst_structure_get_value(structure, "framerate"));
         for (const std::string& pixelFormat : pixelFormatsOf(structure)) {
-            if (std::find(pixelFormatOrder.begin(), pixelFormatOrder.end(), pixelFormat) == pixelFormatOrder.end()) {
+            if (std::find(pixelFormatOrder.begin(), pixelFormatOrder.end(), pixelFormat) ==
+                pixelFormatOrder.end()) {
                 pixelFormatOrder.push_back(pixelFormat);
             }
             for (const Size& size : sizes) {
@@ -173,7 +178,8 @@ std::vector<VideoFormat> VideoFormatCaps::expand(const GstCaps* caps)
         }
     }
     auto orderOf = [&](const std::string& pixelFormat) {
-        return std::find(pixelFormatOrder.begin(), pixelFormatOrder.end(), pixelFormat) - pixelFormatOrder.begin();
+        return std::find(pixelFormatOrder.begin(), pixelFormatOrder.end(), pixelFormat) -
+               pixelFormatOrder.begin();
     };
     std::stable_sort(result.begin(), result.end(), [&](const VideoFormat& a, const VideoFormat& b) {
         if (orderOf(a.pixelFormat) != orderOf(b.pixelFormat)) {
@@ -194,14 +200,15 @@ std::vector<VideoFormat> VideoFormatCaps::expand(const GstCaps* caps)
 
 GstCapsPtr VideoFormatCaps::toCaps(const VideoFormat& format)
 {
-    GstStructure* structure = format.isMotionJpeg()
-                                  ? gst_structure_new_empty("image/jpeg")
-                                  : gst_structure_new("video/x-raw", "format", G_TYPE_STRING,
-                                                      format.pixelFormat.c_str(), nullptr);
-    gst_structure_set(structure, "width", G_TYPE_INT, format.width, "height", G_TYPE_INT, format.height, nullptr);
+    GstStructure* structure =
+        format.isMotionJpeg()
+            ? gst_structure_new_empty("image/jpeg")
+            : gst_structure_new("video/x-raw", "format", G_TYPE_STRING, format.pixelFormat.c_str(), nullptr);
+    gst_structure_set(structure, "width", G_TYPE_INT, format.width, "height", G_TYPE_INT, format.height,
+                      nullptr);
     if (format.fpsNumerator > 0 && format.fpsDenominator > 0) {
-        gst_structure_set(structure, "framerate", GST_TYPE_FRACTION, format.fpsNumerator, format.fpsDenominator,
-                          nullptr);
+        gst_structure_set(structure, "framerate", GST_TYPE_FRACTION, format.fpsNumerator,
+                          format.fpsDenominator, nullptr);
     }
     GstCaps* caps = gst_caps_new_empty();
     gst_caps_append_structure(caps, structure);

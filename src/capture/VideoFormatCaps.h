@@ -1,11 +1,10 @@
 #pragma once
 
-#include <gst/gst.h>
-
-#include <vector>
-
 #include "capture/GstPointers.h"
 #include "capture/VideoFormat.h"
+
+#include <gst/gst.h>
+#include <vector>
 
 namespace quintarn {
 

@@ -8,8 +8,8 @@
 
 namespace quintarn {
 
-DeviceDialogAudio::DeviceDialogAudio(const std::vector<AudioSourceChoice>& sources, const AudioOptions& current,
-                                     QWidget* parent)
+DeviceDialogAudio::DeviceDialogAudio(const std::vector<AudioSourceChoice>& sources,
+                                     const AudioOptions& current, QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("Audio"));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "capture/DeviceDialogPort.h"
+
 #include <QDialog>
 #include <vector>
-
-#include "capture/DeviceDialogPort.h"
 
 class QComboBox;
 

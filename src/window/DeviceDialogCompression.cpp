@@ -21,9 +21,11 @@ DeviceDialogCompression::DeviceDialogCompression(const std::vector<EncoderChoice
     auto* form = new QFormLayout;
     encoder_ = new QComboBox;
     for (const EncoderChoice& encoder : encoders) {
-        encoder_->addItem(QString::fromStdString(encoder.displayName), QString::fromStdString(encoder.factoryName));
+        encoder_->addItem(QString::fromStdString(encoder.displayName),
+                          QString::fromStdString(encoder.factoryName));
     }
-    encoder_->setCurrentIndex(std::max(0, encoder_->findData(QString::fromStdString(current.encoderFactoryName))));
+    encoder_->setCurrentIndex(
+        std::max(0, encoder_->findData(QString::fromStdString(current.encoderFactoryName))));
     quality_ = new QSlider(Qt::Horizontal);
     quality_->setRange(1, 100);
     quality_->setValue(std::clamp(current.quality, 1, 100));
@@ -37,7 +39,9 @@ DeviceDialogCompression::DeviceDialogCompression(const std::vector<EncoderChoice
     form->addRow(tr("Quality"), qualityRow);
     layout->addLayout(form);
     // Uncompressed pictures have no quality to choose.
-    auto followEncoder = [this] { quality_->setEnabled(encoder_->currentData().toString() != "uncompressed"); };
+    auto followEncoder = [this] {
+        quality_->setEnabled(encoder_->currentData().toString() != "uncompressed");
+    };
     connect(encoder_, qOverload<int>(&QComboBox::currentIndexChanged), this, followEncoder);
     followEncoder();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

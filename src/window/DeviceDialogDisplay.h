@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include "capture/DeviceDialogPort.h"
+
+#include <QDialog>
 
 class QCheckBox;
 class QSpinBox;

@@ -69,16 +69,19 @@ DeviceDialogFormat::DeviceDialogFormat(const QString& deviceName, std::vector<Vi
     for (const VideoFormat& format : offered_) {
         if (std::find(pixelFormats.begin(), pixelFormats.end(), format.pixelFormat) == pixelFormats.end()) {
             pixelFormats.push_back(format.pixelFormat);
-            pixelFormat_->addItem(describePixelFormat(format.pixelFormat), QString::fromStdString(format.pixelFormat));
+            pixelFormat_->addItem(describePixelFormat(format.pixelFormat),
+                                  QString::fromStdString(format.pixelFormat));
         }
     }
-    pixelFormat_->setCurrentIndex(std::max(0, pixelFormat_->findData(QString::fromStdString(current.pixelFormat))));
+    pixelFormat_->setCurrentIndex(
+        std::max(0, pixelFormat_->findData(QString::fromStdString(current.pixelFormat))));
     fillSizes(current);
     connect(pixelFormat_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] {
         // Keep the size and rate where the new pixel format offers them.
         fillSizes(chosenFormat());
     });
-    connect(size_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { fillRates(chosenFormat()); });
+    connect(size_, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this] { fillRates(chosenFormat()); });
     buttons->button(QDialogButtonBox::Ok)->setEnabled(!offered_.empty());
 }
 
@@ -106,11 +109,13 @@ void DeviceDialogFormat::fillRates(const VideoFormat& preferred)
     const QSize size = size_->currentData().toSize();
     rate_->clear();
     for (const VideoFormat& format : offered_) {
-        if (format.pixelFormat == pixelFormat && format.width == size.width() && format.height == size.height()) {
+        if (format.pixelFormat == pixelFormat && format.width == size.width() &&
+            format.height == size.height()) {
             rate_->addItem(rateText(format), QSize(format.fpsNumerator, format.fpsDenominator));
         }
     }
-    rate_->setCurrentIndex(std::max(0, rate_->findData(QSize(preferred.fpsNumerator, preferred.fpsDenominator))));
+    rate_->setCurrentIndex(
+        std::max(0, rate_->findData(QSize(preferred.fpsNumerator, preferred.fpsDenominator))));
 }
 
 VideoFormat DeviceDialogFormat::chosenFormat() const

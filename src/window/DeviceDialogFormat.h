@@ -1,9 +1,9 @@
 #pragma once
 
+#include "capture/VideoFormat.h"
+
 #include <QDialog>
 #include <vector>
-
-#include "capture/VideoFormat.h"
 
 class QComboBox;
 
@@ -15,8 +15,8 @@ class DeviceDialogFormat final : public QDialog {
     Q_OBJECT
 
 public:
-    DeviceDialogFormat(const QString& deviceName, std::vector<VideoFormat> offered, const VideoFormat& current,
-                       QWidget* parent = nullptr);
+    DeviceDialogFormat(const QString& deviceName, std::vector<VideoFormat> offered,
+                       const VideoFormat& current, QWidget* parent = nullptr);
 
     VideoFormat chosenFormat() const;
     QComboBox* pixelFormatBox() const { return pixelFormat_; }

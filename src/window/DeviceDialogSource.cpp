@@ -1,5 +1,7 @@
 #include "window/DeviceDialogSource.h"
 
+#include "capture/CaptureError.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,8 +14,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
-
-#include "capture/CaptureError.h"
 
 namespace quintarn {
 
@@ -38,7 +38,10 @@ DeviceDialogSource::DeviceDialogSource(const QString& deviceName, DeviceControlS
             slider->setSingleStep(control.step);
             spin->setRange(control.minimum, control.maximum);
             spin->setSingleStep(control.step);
-            spin->setToolTip(tr("%1 to %2, default %3").arg(control.minimum).arg(control.maximum).arg(control.defaultValue));
+            spin->setToolTip(tr("%1 to %2, default %3")
+                                 .arg(control.minimum)
+                                 .arg(control.maximum)
+                                 .arg(control.defaultValue));
             rowLayout->addWidget(slider, 1);
             rowLayout->addWidget(spin);
             connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
@@ -68,11 +71,12 @@ DeviceDialogSource::DeviceDialogSource(const QString& deviceName, DeviceControlS
             for (const auto& [value, label] : control.menuItems) {
                 combo->addItem(QString::fromStdString(label), value);
             }
-            connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, id, combo](int index) {
-                if (!refreshing_ && index >= 0) {
-                    apply(id, combo->itemData(index).toInt());
-                }
-            });
+            connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
+                    [this, id, combo](int index) {
+                        if (!refreshing_ && index >= 0) {
+                            apply(id, combo->itemData(index).toInt());
+                        }
+                    });
             editors_[id] = combo;
             form->addRow(name, combo);
             break;
@@ -136,7 +140,8 @@ void DeviceDialogSource::apply(std::uint32_t id, std::int32_t value)
 void DeviceDialogSource::restoreDefaults()
 {
     for (const DeviceControl& control : controls_.controls()) {
-        if (control.kind != DeviceControl::Kind::Button && !control.inactive && control.value != control.defaultValue) {
+        if (control.kind != DeviceControl::Kind::Button && !control.inactive &&
+            control.value != control.defaultValue) {
             apply(control.id, control.defaultValue);
         }
     }

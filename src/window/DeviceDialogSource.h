@@ -1,11 +1,11 @@
 #pragma once
 
+#include "capture/DeviceControlSet.h"
+
 #include <QDialog>
 #include <QString>
 #include <map>
 #include <vector>
-
-#include "capture/DeviceControlSet.h"
 
 class QLabel;
 class QWidget;

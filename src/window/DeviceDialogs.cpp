@@ -1,12 +1,12 @@
 #include "window/DeviceDialogs.h"
 
-#include <QMessageBox>
-
 #include "window/DeviceDialogAudio.h"
 #include "window/DeviceDialogCompression.h"
 #include "window/DeviceDialogDisplay.h"
 #include "window/DeviceDialogFormat.h"
 #include "window/DeviceDialogSource.h"
+
+#include <QMessageBox>
 
 namespace quintarn {
 
@@ -36,8 +36,9 @@ std::optional<DisplayOptions> DeviceDialogs::showDisplayDialog(const DisplayOpti
     return dialog.chosenOptions();
 }
 
-std::optional<CompressionOptions> DeviceDialogs::showCompressionDialog(const std::vector<EncoderChoice>& encoders,
-                                                                       const CompressionOptions& current)
+std::optional<CompressionOptions>
+DeviceDialogs::showCompressionDialog(const std::vector<EncoderChoice>& encoders,
+                                     const CompressionOptions& current)
 {
     DeviceDialogCompression dialog(encoders, current, owner_);
     if (dialog.exec() != QDialog::Accepted) {

@@ -14,7 +14,8 @@ public:
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     void showSourceDialog(const std::string& deviceName, DeviceControlSet& controls) override;
-    std::optional<VideoFormat> showFormatDialog(const std::string& deviceName, const std::vector<VideoFormat>& offered,
+    std::optional<VideoFormat> showFormatDialog(const std::string& deviceName,
+                                                const std::vector<VideoFormat>& offered,
                                                 const VideoFormat& current) override;
     std::optional<DisplayOptions> showDisplayDialog(const DisplayOptions& current) override;
     std::optional<CompressionOptions> showCompressionDialog(const std::vector<EncoderChoice>& encoders,

@@ -1,26 +1,26 @@
 #include "capture/BmpFileWriter.h"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "ChildProcess.h"
+#include "capture/CaptureError.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-
-#include "ChildProcess.h"
-#include "capture/CaptureError.h"
-#include "support/TemporaryFolder.h"
 
 namespace quintarn {
 namespace {
 
 std::uint32_t read32(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
-    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+           (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 std::uint16_t read16(const std::vector<std::uint8_t>& bytes, std::size_t at)
@@ -53,7 +53,8 @@ SourcePicture makePicture(int width, int height, int bytesPerPixel, int extraStr
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < 3; ++c) {
-                picture.bytes[static_cast<std::size_t>(y) * stride + x * bytesPerPixel + c] = sampleValue(x, y, c);
+                picture.bytes[static_cast<std::size_t>(y) * stride + x * bytesPerPixel + c] =
+                    sampleValue(x, y, c);
             }
         }
     }
@@ -117,24 +118,24 @@ TEST_P(BmpLayout, HeadersPaddingAndBottomUpRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BmpLayout,
-                         ::testing::Values(LayoutCase{1, 1, 3, 0, 4},      // 3 bytes padded to 4
-                                           LayoutCase{3, 2, 3, 0, 12},     // 9 bytes padded to 12
-                                           LayoutCase{3, 2, 3, 7, 12},     // padded source rows
-                                           LayoutCase{4, 3, 3, 0, 12},     // no padding needed
-                                           LayoutCase{641, 3, 3, 5, 1924}, // odd width
-                                           LayoutCase{641, 3, 4, 0, 1924}, // B, G, R, X source
-                                           LayoutCase{2, 5, 4, 24, 8},     // X source, padded rows
+                         ::testing::Values(LayoutCase{1, 1, 3, 0, 4},       // 3 bytes padded to 4
+                                           LayoutCase{3, 2, 3, 0, 12},      // 9 bytes padded to 12
+                                           LayoutCase{3, 2, 3, 7, 12},      // padded source rows
+                                           LayoutCase{4, 3, 3, 0, 12},      // no padding needed
+                                           LayoutCase{641, 3, 3, 5, 1924},  // odd width
+                                           LayoutCase{641, 3, 4, 0, 1924},  // B, G, R, X source
+                                           LayoutCase{2, 5, 4, 24, 8},      // X source, padded rows
                                            LayoutCase{640, 480, 3, 0, 1920}));
 
 TEST(BmpFileWriter, RefusesPicturesItCannotDescribe)
 {
     std::vector<std::uint8_t> bytes(64, 0);
     const PackedBgrFrame cases[] = {
-        {nullptr, 4, 4, 12, 3},     // no pixels
-        {bytes.data(), 0, 4, 12, 3},  // no width
-        {bytes.data(), 4, -1, 12, 3}, // negative height
-        {bytes.data(), 4, 4, 11, 3},  // stride shorter than a row
-        {bytes.data(), 2, 2, 8, 2},   // unknown pixel size
+        {nullptr, 4, 4, 12, 3},        // no pixels
+        {bytes.data(), 0, 4, 12, 3},   // no width
+        {bytes.data(), 4, -1, 12, 3},  // negative height
+        {bytes.data(), 4, 4, 11, 3},   // stride shorter than a row
+        {bytes.data(), 2, 2, 8, 2},    // unknown pixel size
     };
     for (const PackedBgrFrame& frame : cases) {
         EXPECT_THROW(BmpFileWriter::encode(frame), CaptureError);
@@ -201,17 +202,19 @@ TEST_P(BmpFileWriterChildFailure, LeavesNoPartialFileAndKeepsTheOldOne)
     const auto images = temp.path() / "Images";
     std::filesystem::create_directory(images);
     const auto path = images / "TimeLapse_001.BMP";
-    { std::ofstream(path) << "old frame"; }
+    {
+        std::ofstream(path) << "old frame";
+    }
     const SourcePicture picture = makePicture(640, 480, 3, 0);
 
     if (c.readOnlyFolder) {
         std::filesystem::permissions(temp.path(), std::filesystem::perms::owner_all |
                                                       std::filesystem::perms::group_exec |
                                                       std::filesystem::perms::others_exec);
-        std::filesystem::permissions(images, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                                 std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                                 std::filesystem::perms::others_read |
-                                                 std::filesystem::perms::others_exec);
+        std::filesystem::permissions(
+            images, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     }
     const std::string outcome = testing::runInChildProcess([&]() -> std::string {
         if (c.readOnlyFolder && geteuid() == 0 && setuid(65534) != 0) {
@@ -241,11 +244,12 @@ TEST_P(BmpFileWriterChildFailure, LeavesNoPartialFileAndKeepsTheOldOne)
     EXPECT_EQ(std::string(old.begin(), old.end()), "old frame");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BmpFileWriterChildFailure,
-                         ::testing::Values(ChildFailureCase{"ReadOnlyFolder", "Permission denied", true, RLIM_INFINITY},
-                                           ChildFailureCase{"FileSizeLimitMidWrite", "File too large", false, 100000},
-                                           ChildFailureCase{"FileSizeLimitAtZero", "File too large", false, 0}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, BmpFileWriterChildFailure,
+    ::testing::Values(ChildFailureCase{"ReadOnlyFolder", "Permission denied", true, RLIM_INFINITY},
+                      ChildFailureCase{"FileSizeLimitMidWrite", "File too large", false, 100000},
+                      ChildFailureCase{"FileSizeLimitAtZero", "File too large", false, 0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace quintarn

@@ -17,7 +17,8 @@ bool pumpMainContextUntil(const std::function<bool()>& done, std::chrono::millis
         // Dispatch what is ready, else wait for at most 5 ms for something to become ready.
         if (!g_main_context_iteration(context, FALSE)) {
             GSource* tick = g_timeout_source_new(5);
-            g_source_set_callback(tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+            g_source_set_callback(
+                tick, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
             g_source_attach(tick, context);
             g_main_context_iteration(context, TRUE);
             g_source_destroy(tick);
@@ -37,9 +38,10 @@ std::optional<std::string> runProgram(const std::vector<std::string>& argv)
     gchar* output = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    const gboolean ran = g_spawn_sync(nullptr, arguments.data(), nullptr,
-                                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL),
-                                      nullptr, nullptr, &output, nullptr, &status, &error);
+    const gboolean ran =
+        g_spawn_sync(nullptr, arguments.data(), nullptr,
+                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                     nullptr, &output, nullptr, &status, &error);
     if (error != nullptr) {
         g_error_free(error);
     }
@@ -104,11 +106,13 @@ std::array<int, 3> bmpPixel(const std::filesystem::path& path, int x, int y)
 {
     const auto bytes = readBytes(path);
     const BmpSummary summary = summarizeBmp(path);
-    if (!summary.valid || summary.bitsPerPixel != 24 || x < 0 || y < 0 || x >= summary.width || y >= summary.height) {
+    if (!summary.valid || summary.bitsPerPixel != 24 || x < 0 || y < 0 || x >= summary.width ||
+        y >= summary.height) {
         return {-1, -1, -1};
     }
     const std::size_t rowBytes = (static_cast<std::size_t>(summary.width) * 3 + 3) / 4 * 4;
-    const std::size_t at = 54 + static_cast<std::size_t>(summary.height - 1 - y) * rowBytes + 3 * static_cast<std::size_t>(x);
+    const std::size_t at =
+        54 + static_cast<std::size_t>(summary.height - 1 - y) * rowBytes + 3 * static_cast<std::size_t>(x);
     if (at + 2 >= bytes.size()) {
         return {-1, -1, -1};
     }
@@ -189,7 +193,8 @@ GstElementPtr ScriptedDevice::createSource(const VideoFormat& format)
 
 void ScriptedDevice::postReadError()
 {
-    GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.");
+    GError* error =
+        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.");
     gst_element_post_message(lastSource_.get(),
                              gst_message_new_error(GST_OBJECT(lastSource_.get()), error, "device unplugged"));
     g_error_free(error);

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <gst/gst.h>
+#include "capture/CaptureEvents.h"
+#include "capture/DeviceCatalog.h"
+#include "capture/DeviceDialogPort.h"
+#include "capture/PreviewSink.h"
+#include "capture/TestPatternDevice.h"
 
 #include <array>
 #include <chrono>
@@ -8,17 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <gst/gst.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "capture/CaptureEvents.h"
-#include "capture/DeviceCatalog.h"
-#include "capture/DeviceDialogPort.h"
-#include "capture/PreviewSink.h"
-#include "capture/TestPatternDevice.h"
 
 namespace quintarn::testing {
 

@@ -1,9 +1,8 @@
 #include "ChildProcess.h"
 
+#include <exception>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <exception>
 
 namespace quintarn::testing {
 

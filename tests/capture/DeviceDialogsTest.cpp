@@ -1,16 +1,4 @@
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QSlider>
-#include <QSpinBox>
-#include <QTimer>
-#include <functional>
-#include <map>
-#include <memory>
+#include "window/DeviceDialogs.h"
 
 #include "CaptureTestSupport.h"
 #include "capture/CaptureError.h"
@@ -21,7 +9,19 @@
 #include "window/DeviceDialogDisplay.h"
 #include "window/DeviceDialogFormat.h"
 #include "window/DeviceDialogSource.h"
-#include "window/DeviceDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
 
 namespace quintarn {
 namespace {
@@ -35,7 +35,16 @@ public:
     MemoryControls()
     {
         add({kBrightness, "Brightness", DeviceControl::Kind::Integer, 0, 255, 1, 128, 128, {}, false});
-        add({kAutoExposure, "Auto Exposure", DeviceControl::Kind::Menu, 1, 3, 1, 3, 3, {{1, "Manual"}, {3, "Aperture Priority"}}, false});
+        add({kAutoExposure,
+             "Auto Exposure",
+             DeviceControl::Kind::Menu,
+             1,
+             3,
+             1,
+             3,
+             3,
+             {{1, "Manual"}, {3, "Aperture Priority"}},
+             false});
         add({kExposure, "Exposure Time", DeviceControl::Kind::Integer, 3, 2047, 1, 250, 250, {}, false});
         add({kBacklight, "Backlight Compensation", DeviceControl::Kind::Boolean, 0, 1, 1, 0, 0, {}, false});
         add({kReset, "Reset Pan/Tilt", DeviceControl::Kind::Button, 0, 0, 0, 0, 0, {}, false});
@@ -196,8 +205,8 @@ TEST(DeviceDialogs, ThePortRunsTheDialogsModallyAndReportsTheAnswer)
         dialog->sizeBox()->setCurrentIndex(1);
         dialog->accept();
     });
-    const auto chosen = port.showFormatDialog("Test Pattern", {{"I420", 640, 480, 30, 1}, {"I420", 320, 240, 30, 1}},
-                                              {"I420", 640, 480, 30, 1});
+    const auto chosen = port.showFormatDialog(
+        "Test Pattern", {{"I420", 640, 480, 30, 1}, {"I420", 320, 240, 30, 1}}, {"I420", 640, 480, 30, 1});
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, (VideoFormat{"I420", 320, 240, 30, 1}));
 
@@ -211,7 +220,8 @@ TEST(DeviceDialogs, ThePortRunsTheDialogsModallyAndReportsTheAnswer)
         box->button(QMessageBox::Cancel)->click();
     });
     EXPECT_FALSE(port.confirmCapture("/tmp/Capture.avi"));
-    whenModalOpens([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click(); });
+    whenModalOpens(
+        [](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click(); });
     EXPECT_TRUE(port.confirmCapture("/tmp/Capture.avi"));
 }
 

@@ -52,8 +52,8 @@ void fakeCameraInit(GTypeInstance* instance, gpointer)
 GType fakeCameraType()
 {
     static const GType type = g_type_register_static_simple(
-        GST_TYPE_DEVICE, "QuintarnFakeCamera", sizeof(FakeCameraClass), fakeCameraClassInit, sizeof(FakeCamera),
-        fakeCameraInit, static_cast<GTypeFlags>(0));
+        GST_TYPE_DEVICE, "QuintarnFakeCamera", sizeof(FakeCameraClass), fakeCameraClassInit,
+        sizeof(FakeCamera), fakeCameraInit, static_cast<GTypeFlags>(0));
     return type;
 }
 
@@ -62,16 +62,16 @@ GType fakeCameraType()
 GstDevicePtr makeFakeCameraDevice(const FakeCameraDescription& description)
 {
     GstCapsPtr caps(gst_caps_from_string(description.caps.c_str()));
-    GstStructure* properties = gst_structure_new("v4l2deviceprovider", "device.api", G_TYPE_STRING,
-                                                 description.api.c_str(), "v4l2.device.device_caps", G_TYPE_UINT,
-                                                 description.deviceCaps, nullptr);
+    GstStructure* properties =
+        gst_structure_new("v4l2deviceprovider", "device.api", G_TYPE_STRING, description.api.c_str(),
+                          "v4l2.device.device_caps", G_TYPE_UINT, description.deviceCaps, nullptr);
     if (!description.devicePath.empty()) {
-        gst_structure_set(properties, description.api == "v4l2" ? "device.path" : "api.v4l2.path", G_TYPE_STRING,
-                          description.devicePath.c_str(), nullptr);
+        gst_structure_set(properties, description.api == "v4l2" ? "device.path" : "api.v4l2.path",
+                          G_TYPE_STRING, description.devicePath.c_str(), nullptr);
     }
-    GstDevice* device = GST_DEVICE(g_object_new(fakeCameraType(), "display-name", description.displayName.c_str(),
-                                                "caps", caps.get(), "device-class", description.deviceClass.c_str(),
-                                                "properties", properties, nullptr));
+    GstDevice* device = GST_DEVICE(
+        g_object_new(fakeCameraType(), "display-name", description.displayName.c_str(), "caps", caps.get(),
+                     "device-class", description.deviceClass.c_str(), "properties", properties, nullptr));
     gst_structure_free(properties);
     reinterpret_cast<FakeCamera*>(device)->launch = g_strdup(description.launch.c_str());
     return adoptGstObject(device);

@@ -6,8 +6,9 @@
 namespace quintarn::testing {
 
 void FakeV4l2Io::addControl(const std::string& path, std::uint32_t id, std::uint32_t type, const char* name,
-                            std::int32_t minimum, std::int32_t maximum, std::int32_t step, std::int32_t defaultValue,
-                            std::uint32_t flags, std::map<std::uint32_t, std::string> menu)
+                            std::int32_t minimum, std::int32_t maximum, std::int32_t step,
+                            std::int32_t defaultValue, std::uint32_t flags,
+                            std::map<std::uint32_t, std::string> menu)
 {
     Control control{};
     control.query.id = id;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <linux/videodev2.h>
+#include "capture/V4l2Io.h"
 
+#include <linux/videodev2.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "capture/V4l2Io.h"
 
 namespace quintarn::testing {
 
@@ -19,9 +18,9 @@ public:
         std::map<std::uint32_t, std::string> menu;  // index -> name; gaps allowed
     };
 
-    void addControl(const std::string& path, std::uint32_t id, std::uint32_t type, const char* name, std::int32_t minimum,
-                    std::int32_t maximum, std::int32_t step, std::int32_t defaultValue, std::uint32_t flags = 0,
-                    std::map<std::uint32_t, std::string> menu = {});
+    void addControl(const std::string& path, std::uint32_t id, std::uint32_t type, const char* name,
+                    std::int32_t minimum, std::int32_t maximum, std::int32_t step, std::int32_t defaultValue,
+                    std::uint32_t flags = 0, std::map<std::uint32_t, std::string> menu = {});
 
     int open(const std::string& path) override;
     int ioctl(int handle, unsigned long request, void* argument) override;

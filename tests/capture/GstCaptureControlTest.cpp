@@ -1,22 +1,21 @@
 #include "capture/GstCaptureControl.h"
 
-#include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include "CaptureTestSupport.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
 #include "capture/TestPatternControls.h"
 #include "capture/TestToneDevice.h"
 #include "support/TemporaryFolder.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace quintarn {
 namespace {
@@ -89,14 +88,14 @@ TEST_F(CaptureControlTest, SavedTestPatternFramesOpenInOtherProgramsAndMove)
         const auto identify = testing::runProgram({"identify", "-format", "%w %h %m", framePath(number)});
         ASSERT_TRUE(identify.has_value()) << "ImageMagick cannot read " << framePath(number);
         EXPECT_EQ(*identify, "640 480 BMP3");  // BMP3: the 40-byte info header
-        const auto probe = testing::runProgram({"ffprobe", "-v", "error", "-show_entries", "stream=width,height,pix_fmt",
-                                                "-of", "csv=p=0", framePath(number)});
+        const auto probe =
+            testing::runProgram({"ffprobe", "-v", "error", "-show_entries", "stream=width,height,pix_fmt",
+                                 "-of", "csv=p=0", framePath(number)});
         ASSERT_TRUE(probe.has_value());
         EXPECT_EQ(*probe, "640,480,bgr24\n");
     }
     EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
 }
-
 
 // Makes a folder unwritable for the rest of the test, also for root (which ignores permission
 // bits): the immutable attribute then, permission bits otherwise. Returns the expected cause.
@@ -114,7 +113,8 @@ public:
                 }
             }
         } else {
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::owner_exec);
             cause_ = "Permission denied";
         }
     }
@@ -221,7 +221,8 @@ TEST_F(CaptureControlTest, WithoutDevicesReadsAnswerAndOperationsFailWithDescrip
         control->SaveFrameDIB(frame);
         ADD_FAILURE();
     } catch (const CaptureError& error) {
-        EXPECT_EQ(error.description(), "Cannot save a frame to " + frame + ": there is no video capture device");
+        EXPECT_EQ(error.description(),
+                  "Cannot save a frame to " + frame + ": there is no video capture device");
     }
     EXPECT_THROW(control->StartCapture(), CaptureError);
     EXPECT_THROW(control->ShowSourceDialog(), CaptureError);
@@ -301,8 +302,10 @@ TEST_P(DriverFallBack, FailedSwitchKeepsThePreviousDeviceWorking)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DriverFallBack,
-    ::testing::Values(FailingDeviceCase{"MissingNode", "v4l2src device=/dev/quintarn-missing-camera", "/dev/quintarn-missing-camera"},
-                      FailingDeviceCase{"NotACamera", "v4l2src device=/dev/null", "Error getting capabilities for device '/dev/null'"},
+    ::testing::Values(FailingDeviceCase{"MissingNode", "v4l2src device=/dev/quintarn-missing-camera",
+                                        "/dev/quintarn-missing-camera"},
+                      FailingDeviceCase{"NotACamera", "v4l2src device=/dev/null",
+                                        "Error getting capabilities for device '/dev/null'"},
                       FailingDeviceCase{"NoPicture", "videotestsrc is-live=true ! valve drop=true",
                                         "No picture from Broken Camera within 1 s"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
@@ -469,8 +472,8 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
             control->SaveFrameDIB(framePath(number));
             ADD_FAILURE() << "a save after the device is lost must fail";
         } catch (const CaptureError& error) {
-            EXPECT_EQ(error.description(),
-                      "Cannot save a frame to " + framePath(number) + ": USB Camera failed: Could not read from resource.");
+            EXPECT_EQ(error.description(), "Cannot save a frame to " + framePath(number) +
+                                               ": USB Camera failed: Could not read from resource.");
         }
         EXPECT_FALSE(std::filesystem::exists(framePath(number)));
     }
@@ -478,7 +481,8 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
     testing::pumpMainContextUntil([] { return false; }, 100ms);
     ASSERT_EQ(events.errors.size(), 1u) << "the bus error is reported once";
     EXPECT_EQ(events.errors[0].text, "Could not read from resource.");
-    EXPECT_EQ(events.errors[0].code, CaptureStatusCode::kConnected == 1 ? CaptureErrorCode::kDeviceFailed : 0);
+    EXPECT_EQ(events.errors[0].code,
+              CaptureStatusCode::kConnected == 1 ? CaptureErrorCode::kDeviceFailed : 0);
     EXPECT_NE(control->InfoText().find("Could not read from resource."), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(framePath(1))) << "a frame saved before stays";
     EXPECT_THROW(control->SaveFrameDIB(framePath(5)), CaptureError);
@@ -494,7 +498,8 @@ TEST_F(CaptureControlTest, SourceDialogChangesTheRunningPattern)
     auto control = makeTestPatternControl();
     EXPECT_THROW(
         [&] {
-            GstCaptureControl unported(GstCaptureControlOptions{catalog, (temp.path() / "c.avi").string(), true, 4000, 8000});
+            GstCaptureControl unported(
+                GstCaptureControlOptions{catalog, (temp.path() / "c.avi").string(), true, 4000, 8000});
             unported.ShowSourceDialog();
         }(),
         CaptureError);
@@ -549,13 +554,12 @@ TEST_F(CaptureControlTest, DisplayCompressionAndAudioDialogsApplyTheirChoices)
     EXPECT_THROW(control->ShowAudioDialog(), CaptureError);
 }
 
-
 // ffprobe's view of a video file's first video (or audio) stream: "codec,width,height,frames".
 std::string probeStream(const std::string& path, const char* stream = "v:0",
                         const char* entries = "stream=codec_name,width,height,nb_read_frames")
 {
-    const auto output = testing::runProgram(
-        {"ffprobe", "-v", "error", "-count_frames", "-select_streams", stream, "-show_entries", entries, "-of", "csv=p=0", path});
+    const auto output = testing::runProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                             stream, "-show_entries", entries, "-of", "csv=p=0", path});
     return output ? *output : "<ffprobe failed>";
 }
 
@@ -632,7 +636,8 @@ TEST_F(CaptureControlTest, CaptureWithSoundAndAnotherEncoder)
     EXPECT_GT(events.waveBuffers, 0);
     const std::string captureFile = control->captureFilePath();
     EXPECT_EQ(probeStream(captureFile, "v:0", "stream=codec_name,width,height"), "rawvideo,320,240\n");
-    EXPECT_EQ(probeStream(captureFile, "a:0", "stream=codec_name,sample_rate,channels"), "pcm_s16le,22050,1\n");
+    EXPECT_EQ(probeStream(captureFile, "a:0", "stream=codec_name,sample_rate,channels"),
+              "pcm_s16le,22050,1\n");
 }
 
 // The preroll question: OK records, Cancel keeps nothing (and leaves an earlier capture alone).
@@ -648,7 +653,9 @@ TEST_P(PrerollAnswer, ProceedRecordsAbortKeepsNothing)
     auto control = makeTestPatternControl();
     const std::string captureFile = control->captureFilePath();
     std::filesystem::create_directories(std::filesystem::path(captureFile).parent_path());
-    { std::ofstream(captureFile) << "earlier capture"; }
+    {
+        std::ofstream(captureFile) << "earlier capture";
+    }
 
     control->setPreciseCaptureControl(true);
     int buffersAtQuestion = -1;
@@ -703,12 +710,15 @@ TEST_F(CaptureControlTest, ConfirmCaptureAsksFirst)
 
 TEST_F(CaptureControlTest, NestedCallsDuringACaptureAreRefusedOrHarmless)
 {
-    auto control = makeControl({std::make_shared<TestPatternDevice>(), std::make_shared<TestPatternDevice>()});
+    auto control =
+        makeControl({std::make_shared<TestPatternDevice>(), std::make_shared<TestPatternDevice>()});
     int refused = 0;
     events.onYield = [&] {
         for (auto attempt : std::initializer_list<std::function<void()>>{
                  [&] { control->StartCapture(); }, [&] { control->setDriverIndex(1); },
-                 [&] { control->applyFormat({"YUY2", 320, 240, 30, 1}); }}) {
+                 [&] {
+                     control->applyFormat({"YUY2", 320, 240, 30, 1});
+                 }}) {
             try {
                 attempt();
             } catch (const CaptureError&) {
@@ -743,12 +753,14 @@ TEST_F(CaptureControlTest, DeviceLostDuringACaptureKeepsWhatWasRecorded)
         control->StartCapture();
         ADD_FAILURE() << "a capture cut short by the device reports it";
     } catch (const CaptureError& error) {
-        EXPECT_EQ(error.description(),
-                  "The capture ended early: Could not read from resource.; the video up to that moment was kept");
+        EXPECT_EQ(
+            error.description(),
+            "The capture ended early: Could not read from resource.; the video up to that moment was kept");
     }
     ASSERT_FALSE(events.errors.empty());
     EXPECT_EQ(events.errors[0].text, "Could not read from resource.");
-    const std::string probed = probeStream(control->captureFilePath(), "v:0", "stream=codec_name,nb_read_frames");
+    const std::string probed =
+        probeStream(control->captureFilePath(), "v:0", "stream=codec_name,nb_read_frames");
     EXPECT_EQ(probed, "mjpeg," + std::to_string(control->lastCaptureStatistics().framesWritten) + "\n");
     EXPECT_GE(control->lastCaptureStatistics().framesWritten, 15u);
 }

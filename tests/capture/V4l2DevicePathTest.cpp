@@ -1,10 +1,5 @@
 // The V4L2 camera path without a camera: hand-made GstDevices through the device-monitor seam
 // and a fake control table behind the V4L2 ioctl seam, running the same code as real cameras.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-
 #include "CaptureTestSupport.h"
 #include "FakeCameraDevice.h"
 #include "FakeV4l2Io.h"
@@ -16,6 +11,10 @@
 #include "capture/V4l2DeviceControls.h"
 #include "capture/VideoFormatCaps.h"
 #include "support/TemporaryFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace quintarn {
 namespace {
@@ -39,7 +38,10 @@ public:
         }
         return result;
     }
-    void add(const FakeCameraDescription& description) { devices_.push_back(testing::makeFakeCameraDevice(description)); }
+    void add(const FakeCameraDescription& description)
+    {
+        devices_.push_back(testing::makeFakeCameraDevice(description));
+    }
 
 private:
     std::vector<GstDevicePtr> devices_;
@@ -69,12 +71,12 @@ protected:
         v4l2->addControl(path, V4L2_CID_BRIGHTNESS, V4L2_CTRL_TYPE_INTEGER, "Brightness", 0, 255, 1, 128);
         v4l2->addControl(path, V4L2_CID_CONTRAST, V4L2_CTRL_TYPE_INTEGER, "Contrast", 0, 95, 1, 32,
                          V4L2_CTRL_FLAG_DISABLED);
-        v4l2->addControl(path, V4L2_CID_AUTO_WHITE_BALANCE, V4L2_CTRL_TYPE_BOOLEAN, "White Balance, Automatic", 0, 1,
-                         1, 1);
-        v4l2->addControl(path, V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CTRL_TYPE_MENU, "Power Line Frequency", 0, 2, 1,
-                         1, 0, {{0, "Disabled"}, {2, "60 Hz"}});  // 50 Hz left out: drivers leave gaps
-        v4l2->addControl(path, V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CTRL_TYPE_INTEGER, "Exposure Time, Absolute", 3,
-                         2047, 1, 250, V4L2_CTRL_FLAG_INACTIVE);
+        v4l2->addControl(path, V4L2_CID_AUTO_WHITE_BALANCE, V4L2_CTRL_TYPE_BOOLEAN,
+                         "White Balance, Automatic", 0, 1, 1, 1);
+        v4l2->addControl(path, V4L2_CID_POWER_LINE_FREQUENCY, V4L2_CTRL_TYPE_MENU, "Power Line Frequency", 0,
+                         2, 1, 1, 0, {{0, "Disabled"}, {2, "60 Hz"}});  // 50 Hz left out: drivers leave gaps
+        v4l2->addControl(path, V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CTRL_TYPE_INTEGER, "Exposure Time, Absolute",
+                         3, 2047, 1, 250, V4L2_CTRL_FLAG_INACTIVE);
         v4l2->addControl(path, V4L2_CID_ZOOM_ABSOLUTE, V4L2_CTRL_TYPE_INTEGER64, "Zoom", 0, 10, 1, 0);
     }
 
@@ -97,8 +99,9 @@ TEST_F(V4l2DevicePath, ListsCapturingNodesOnceInNaturalOrder)
     monitor->add({"Network Camera", kWebcamCaps, "", "pipewire"});
 
     SystemDeviceCatalog withoutPattern(monitor, v4l2, false);
-    EXPECT_EQ(names(withoutPattern), (std::vector<std::string>{"HD Camera (/dev/video0)", "HD Camera (/dev/video2)",
-                                                               "Other Camera", "Network Camera"}));
+    EXPECT_EQ(names(withoutPattern),
+              (std::vector<std::string>{"HD Camera (/dev/video0)", "HD Camera (/dev/video2)", "Other Camera",
+                                        "Network Camera"}));
     EXPECT_EQ(withoutPattern.videoDevices()[1]->location(), "/dev/video2");
 
     SystemDeviceCatalog withPattern(monitor, v4l2, true);
@@ -162,14 +165,15 @@ TEST_F(V4l2DevicePath, CameraControlsThroughTheIoctls)
         listed.push_back(control.name);
     }
     // No class heading, no disabled control, no 64-bit control.
-    EXPECT_EQ(listed, (std::vector<std::string>{"Brightness", "White Balance, Automatic", "Power Line Frequency",
-                                                "Exposure Time, Absolute"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Brightness", "White Balance, Automatic",
+                                                "Power Line Frequency", "Exposure Time, Absolute"}));
     EXPECT_EQ(list[0].kind, DeviceControl::Kind::Integer);
     EXPECT_EQ(list[0].maximum, 255);
     EXPECT_EQ(list[0].defaultValue, 128);
     EXPECT_EQ(list[1].kind, DeviceControl::Kind::Boolean);
     EXPECT_EQ(list[2].kind, DeviceControl::Kind::Menu);
-    EXPECT_EQ(list[2].menuItems, (std::vector<std::pair<std::int32_t, std::string>>{{0, "Disabled"}, {2, "60 Hz"}}));
+    EXPECT_EQ(list[2].menuItems,
+              (std::vector<std::pair<std::int32_t, std::string>>{{0, "Disabled"}, {2, "60 Hz"}}));
     EXPECT_TRUE(list[3].inactive);
 
     controls.setValue(V4L2_CID_BRIGHTNESS, 200);
@@ -199,7 +203,8 @@ TEST_F(V4l2DevicePath, CameraConnectsSavesAndOffersItsDialogs)
 {
     addWebcamControls("/dev/video0");
     monitor->add({"HD Camera", kWebcamCaps, "/dev/video0"});
-    monitor->add({"Bare Camera", "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1", "/dev/video2"});
+    monitor->add(
+        {"Bare Camera", "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1", "/dev/video2"});
     testing::TemporaryFolder temp;
     GstCaptureControlOptions options;
     options.catalog = std::make_shared<SystemDeviceCatalog>(monitor, v4l2, false);
