@@ -611,6 +611,19 @@ TEST_F(CaptureControlTest, CaptureRecordsMotionJpegAviAndCopiesIt)
     EXPECT_EQ(probeStream(captureFile), "mjpeg,640,480," + std::to_string(statistics.framesWritten) + "\n");
     EXPECT_TRUE(testing::hiddenFilesIn(std::filesystem::path(captureFile).parent_path()).empty());
 
+    {
+        // A copy that crosses the file-size limit leaves nothing behind.
+        FileSizeLimit limit(20000);
+        try {
+            control->SaveCaptureFileAs(copy);
+            ADD_FAILURE() << "the copy must fail";
+        } catch (const CaptureError& error) {
+            EXPECT_EQ(error.description(), "Cannot write " + copy + ": File too large");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
+
     control->SaveCaptureFileAs(copy);
     EXPECT_EQ(testing::readBytes(copy), testing::readBytes(captureFile));
     EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
