@@ -24,7 +24,7 @@ namespace {
 constexpr int kDesignWidth = 160;  // the preview area's size on the window before any device
 constexpr int kDesignHeight = 120;
 constexpr int kLargestPreviewSide = 8192;
-constexpr int kYieldPeriodMs = 10;  // OnYield at least this often during a capture
+constexpr int kYieldPeriodMs = 25;  // OnYield at least this often during a capture (40 a second)
 constexpr int kFinishTimeoutMs = 15000;
 
 std::string defaultCaptureFilePath()
