@@ -4,7 +4,7 @@
 #   reelkiln  Reelkiln --no-window (read, convert, encode, MP4 with faststart)
 #   ffmpeg    ffmpeg -framerate 25 -i TimeLapse_%03d.BMP -c:v libx264 -pix_fmt yuv420p, same preset and CRF
 #   floor     libx264 alone on the same frames already converted in memory (reelkiln_floor_bench)
-# Each is run ROUNDS times, in turn; the medians are compared.
+# Each is run ROUNDS times, in turn; the medians, and the fastest rounds, are compared.
 # Goals: reelkiln <= 0.95 x ffmpeg, reelkiln <= 1.1 x floor.
 #
 #   bash bench/reelkiln_bench.sh [BUILD_DIR] [ROUNDS] [PRESET] [CRF]
@@ -49,6 +49,8 @@ run_floor() {
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Other work on the machine only ever adds time, so the fastest round is the least disturbed one.
+fastest() { sort -g | head -n 1; }
 
 declare -a reelkiln_times ffmpeg_times floor_times reelkiln_cpu ffmpeg_cpu floor_cpu
 echo "Reelkiln benchmark: 250 frames 1280x720, preset $preset, CRF $crf, $rounds rounds, $(nproc) cores"
@@ -78,14 +80,21 @@ done
 r=$(printf '%s\n' "${reelkiln_times[@]}" | median)
 f=$(printf '%s\n' "${ffmpeg_times[@]}" | median)
 b=$(printf '%s\n' "${floor_times[@]}" | median)
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
-vs_ffmpeg=$(ratio "$r" "$f")
-vs_floor=$(ratio "$r" "$b")
-verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { print (v <= goal ? "met" : "MISSED") }'; }
+rmin=$(printf '%s\n' "${reelkiln_times[@]}" | fastest)
+fmin=$(printf '%s\n' "${ffmpeg_times[@]}" | fastest)
+bmin=$(printf '%s\n' "${floor_times[@]}" | fastest)
 rc=$(printf '%s\n' "${reelkiln_cpu[@]}" | median)
 fc=$(printf '%s\n' "${ffmpeg_cpu[@]}" | median)
-echo "load average during the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews wall times)"
-printf 'median wall: reelkiln %.3f s, ffmpeg %.3f s, floor %.3f s\n' "$r" "$f" "$b"
-printf 'median cpu:  reelkiln %.3f s, ffmpeg %.3f s\n' "$rc" "$fc"
-printf 'reelkiln / ffmpeg = %.3f (goal <= 0.95: %s)\n' "$vs_ffmpeg" "$(verdict "$vs_ffmpeg" 0.95)"
-printf 'reelkiln / floor  = %.3f (goal <= 1.10: %s)\n' "$vs_floor" "$(verdict "$vs_floor" 1.10)"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
+verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { print (v <= goal ? "met" : "MISSED") }'; }
+echo "load average after the run: $(cut -d' ' -f1-3 /proc/loadavg) (other work on the machine skews wall times)"
+printf 'median wall:  reelkiln %.3f s, ffmpeg %.3f s, floor %.3f s\n' "$r" "$f" "$b"
+printf 'fastest wall: reelkiln %.3f s, ffmpeg %.3f s, floor %.3f s\n' "$rmin" "$fmin" "$bmin"
+printf 'median cpu:   reelkiln %.3f s, ffmpeg %.3f s\n' "$rc" "$fc"
+for kind in median fastest; do
+  if [ "$kind" = median ]; then a=$r; c=$f; d=$b; else a=$rmin; c=$fmin; d=$bmin; fi
+  vs_ffmpeg=$(ratio "$a" "$c")
+  vs_floor=$(ratio "$a" "$d")
+  printf '%-7s reelkiln / ffmpeg = %.3f (goal <= 0.95: %s), reelkiln / floor = %.3f (goal <= 1.10: %s)\n' \
+    "$kind" "$vs_ffmpeg" "$(verdict "$vs_ffmpeg" 0.95)" "$vs_floor" "$(verdict "$vs_floor" 1.10)"
+done
