@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# End-to-end run of "Save a single image" through the real save dialog, on a virtual X display,
+# driven like a user with xdotool. The program folder's name holds a space and non-ASCII letters,
+# and the program is started from another folder, so a file that lands in the program folder shows
+# that the dialog opened there.
+#
+#   1. the pointer over the painted camera button lights it; a click opens the dialog
+#      "Save Frame As Bitmap File"; a name typed without extension, with a space, a non-ASCII
+#      letter and double quotes, is saved as <program folder>/<name>.bmp, a 24-bit 640 x 480 BMP
+#   2. the same name again: the dialog asks before replacing the file; "No" keeps the old file and
+#      the dialog open, "Yes" replaces it with the current frame
+#   3. Cancel (Escape) closes the dialog, writes nothing and shows no message
+#   4. a name in a folder that does not exist: the failed save shows one information box titled
+#      "Quintarn (250 Edition)" and writes nothing
+#   5. closing the window ends the program with status 0
+#
+# Usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close>. Starts its own Xvfb
+# through xvfb-run. Every wait is bounded, and the whole run gives up after 60 s.
+set -euo pipefail
+
+usage="usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close>"
+program=$(readlink -f "${1:?$usage}")
+close_window=$(readlink -f "${2:?$usage}")
+
+# shellcheck source=e2e_common.sh
+source "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
+e2eRunUnderXvfb "$0" "$program" "$close_window"
+e2eDeadlineSeconds=60
+
+e2eMakeProgramFolder "$program" "prögram fôlder"
+elsewhere="$e2eRoot/started from here"
+mkdir "$elsewhere"
+e2eStartProgram "$elsewhere"
+e2eWaitForWindow
+waitFor 30 "the live picture appears in the preview" previewShowsPicture
+
+# cmdSaveDIB lies at 47, 115 and is 47 x 48 pixels: its middle.
+saveButtonX=70
+saveButtonY=139
+dialogTitle='^Save Frame As Bitmap File$'
+applicationTitle='^Quintarn \(250 Edition\)$'
+dialog=""
+
+# Ids of the visible windows whose title matches a pattern, one a line (none: empty).
+windowsTitled() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+countOf() { grep -c . <<<"$1" || true; }
+# Visible windows with the dialog's title other than the dialog itself: its questions.
+questionsOfDialog() { windowsTitled "$dialogTitle" | grep -vx "$dialog" || true; }
+# Visible windows with the application's title other than the main window: its message boxes.
+messageBoxes() { windowsTitled "$applicationTitle" | grep -vx "$window" || true; }
+
+oneDialogOpen() { [ "$(countOf "$(windowsTitled "$dialogTitle")")" = 1 ]; }
+noDialogOpen() { [ -z "$(windowsTitled "$dialogTitle")" ]; }
+questionOpen() { [ "$(countOf "$(questionsOfDialog)")" = 1 ]; }
+noQuestionOpen() { [ -z "$(questionsOfDialog)" ]; }
+oneMessageBoxOpen() { [ "$(countOf "$(messageBoxes)")" = 1 ]; }
+noMessageBoxOpen() { [ -z "$(messageBoxes)" ]; }
+hasFocus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# giveFocus <window> <description>: the test runs without a window manager, which would give the
+# keyboard back to a window when a window above it closes; the test does it itself.
+giveFocus() {
+  hasFocus "$1" || xdotool windowfocus "$1" 2>/dev/null || true
+  waitFor 5 "$2 takes the keyboard" hasFocus "$1"
+}
+
+openSaveDialog() {
+  noDialogOpen || fail "a save dialog is open before the button is clicked"
+  hoverAndClick "$saveButtonX" "$saveButtonY" "the \"Save a single image\" button"
+  waitFor 5 "the dialog \"Save Frame As Bitmap File\" opens" oneDialogOpen
+  dialog=$(windowsTitled "$dialogTitle")
+  giveFocus "$dialog" "the save dialog"
+}
+
+# typeName <text>: types into the dialog's file name box, which has the keyboard when it opens.
+typeName() { xdotool type --delay 30 "$1"; }
+
+# answerQuestion <key> <description>: waits for the replace question and presses a key in it.
+answerQuestion() {
+  waitFor 5 "the dialog asks before replacing the existing file ($2)" questionOpen
+  local question
+  question=$(questionsOfDialog)
+  giveFocus "$question" "the replace question"
+  xdotool key "$1"
+  waitFor 5 "the replace question closes after \"$2\"" noQuestionOpen
+}
+
+# isFrameBmp <path>: the test pattern's frame as a 24-bit 640 x 480 bitmap file.
+isFrameBmp() {
+  isBmp24 "$1" || return 1
+  [ "$(identify -format '%m %w %h' "$1" 2>/dev/null)" = "BMP3 640 480" ]
+}
+
+describeFile() { identify -format '%m, %w x %h, %[bit-depth] bits a channel, %[type]' "$1" 2>/dev/null; }
+
+# Everything in the program folder and in the working folder, for "nothing else was written".
+listFolders() { find "$folder" "$elsewhere" | LC_ALL=C sort; }
+
+# 1. A new file, named without extension, with a space, a non-ASCII letter and double quotes.
+name='my "best" frâme'
+target="$folder/$name.bmp"
+before=$(listFolders)
+openSaveDialog
+typeName "$name"
+xdotool key Return
+waitFor 5 "the dialog closes after Return" noDialogOpen
+waitFor 10 "\"$name.bmp\" is written in the program folder as a 24-bit 640 x 480 BMP" isFrameBmp "$target"
+echo "e2e: saved \"$name.bmp\" in the program folder: $(describeFile "$target"), $(stat -c %s "$target") bytes"
+noMessageBoxOpen || fail "a message box appeared after a successful save"
+[ "$(listFolders)" = "$(printf '%s\n%s\n' "$before" "$target" | LC_ALL=C sort)" ] ||
+  fail "the save wrote something besides \"$name.bmp\" in the program folder: $(listFolders)"
+
+# 2. The same name: replaced only after the user says so.
+printf 'the earlier file\n' >"$target"
+openSaveDialog
+typeName "$name"
+xdotool key Return
+answerQuestion n "No"
+sleep 0.5
+oneDialogOpen || fail "answering \"No\" closed the save dialog"
+[ "$(cat "$target")" = "the earlier file" ] || fail "answering \"No\" changed the existing file"
+echo "e2e: \"No\" kept the existing file and the dialog"
+giveFocus "$dialog" "the save dialog"
+xdotool key Return
+answerQuestion y "Yes"
+waitFor 5 "the dialog closes after \"Yes\"" noDialogOpen
+waitFor 10 "\"Yes\" replaces the existing file with the frame" isFrameBmp "$target"
+echo "e2e: \"Yes\" replaced the file: $(describeFile "$target"), $(stat -c %s "$target") bytes"
+noMessageBoxOpen || fail "a message box appeared after replacing the file"
+
+# 3. Cancel: nothing written, nothing shown.
+before=$(listFolders)
+openSaveDialog
+typeName "zu früh"
+xdotool key Escape
+waitFor 5 "Escape closes the dialog" noDialogOpen
+# A message would follow the dialog at once; give it a moment to show, should there be one.
+sleep 1
+noMessageBoxOpen || fail "Cancel showed a message box"
+noDialogOpen || fail "Cancel left a dialog open"
+[ "$(listFolders)" = "$before" ] || fail "Cancel wrote something: $(listFolders)"
+echo "e2e: Cancel wrote nothing and showed nothing"
+
+# 4. A folder that does not exist: one information box with the application's title.
+openSaveDialog
+typeName "kein Ordner/bild"
+xdotool key Return
+waitFor 5 "the dialog closes after Return" noDialogOpen
+waitFor 10 "the failed save shows an information box titled \"Quintarn (250 Edition)\"" oneMessageBoxOpen
+message=$(messageBoxes)
+sleep 0.5
+oneMessageBoxOpen || fail "the failed save showed more than one message box"
+giveFocus "$message" "the information box"
+xdotool key Return
+waitFor 5 "the information box closes with Return" noMessageBoxOpen
+[ "$(listFolders)" = "$before" ] || fail "the failed save wrote something: $(listFolders)"
+echo "e2e: the failed save showed one information box and wrote nothing"
+
+kill -0 "$pid" 2>/dev/null || fail "quintarn is no longer running"
+e2eCloseWindow "$close_window"
+echo "e2e: passed in ${SECONDS} s"
