@@ -82,9 +82,9 @@ STUB
   export QUINTARN_E2E_MARKER="$folder/reelkiln-started"
 }
 
-# e2eStartProgram [working folder]: starts the copied program with the test pattern as its device.
+# e2eStartProgram <working folder>: starts the copied program with the test pattern as its device.
 e2eStartProgram() {
-  local workingFolder=${1:-$PWD}
+  local workingFolder=$1
   export QUINTARN_TEST_PATTERN=1
   unset QT_QPA_PLATFORM
   # Sanitizer builds only: full allocation stacks, and system libraries' process-long memory left
