@@ -10,9 +10,14 @@ constexpr const char* kPixelFormats[] = {"YUY2", "I420", "NV12", "RGB", "BGR", "
 constexpr int kSizes[][2] = {{1920, 1080}, {1280, 720}, {800, 600}, {640, 480}, {320, 240}, {160, 120}};
 constexpr int kRates[] = {30, 15, 5};
 
-GstElement* makeElement(const char* factory, const char* name)
+// A new element inside `bin` (which takes its floating reference), or null.
+GstElement* addElement(GstBin* bin, const char* factory, const char* name)
 {
-    return gst_element_factory_make(factory, name);
+    GstElement* element = gst_element_factory_make(factory, name);
+    if (element != nullptr) {
+        gst_bin_add(bin, element);
+    }
+    return element;
 }
 
 }  // namespace
@@ -45,8 +50,9 @@ std::vector<VideoFormat> TestPatternDevice::formats() const
 GstElementPtr TestPatternDevice::createSource(const VideoFormat& format)
 {
     GstElementPtr bin = adoptGstObject(gst_bin_new("testpattern"));
-    GstElement* source = makeElement("videotestsrc", "pattern");
-    GstElement* rawFilter = makeElement("capsfilter", nullptr);
+    GstBin* container = GST_BIN(bin.get());
+    GstElement* source = addElement(container, "videotestsrc", "pattern");
+    GstElement* rawFilter = addElement(container, "capsfilter", nullptr);
     if (source == nullptr || rawFilter == nullptr) {
         return nullptr;
     }
@@ -57,21 +63,16 @@ GstElementPtr TestPatternDevice::createSource(const VideoFormat& format)
         raw.pixelFormat = "I420";  // what the encoder takes best
     }
     g_object_set(rawFilter, "caps", VideoFormatCaps::toCaps(raw).get(), nullptr);
-    gst_bin_add_many(GST_BIN(bin.get()), source, rawFilter, nullptr);
-    GstElement* last = rawFilter;
     if (!gst_element_link(source, rawFilter)) {
         return nullptr;
     }
+    GstElement* last = rawFilter;
     if (format.isMotionJpeg()) {
-        GstElement* encoder = makeElement("jpegenc", nullptr);
-        if (encoder == nullptr) {
+        GstElement* encoder = addElement(container, "jpegenc", nullptr);
+        if (encoder == nullptr || !gst_element_link(rawFilter, encoder)) {
             return nullptr;
         }
         g_object_set(encoder, "quality", 90, nullptr);
-        gst_bin_add(GST_BIN(bin.get()), encoder);
-        if (!gst_element_link(rawFilter, encoder)) {
-            return nullptr;
-        }
         last = encoder;
     }
     GstPadPtr lastPad(gst_element_get_static_pad(last, "src"));
