@@ -44,6 +44,10 @@ fail() {
   if [ -n "${QUINTARN_E2E_SCREENSHOT:-}" ]; then
     import -window root "$QUINTARN_E2E_SCREENSHOT" 2>/dev/null || true
   fi
+  if [ -n "$folder" ] && [ -d "$folder" ]; then
+    echo "e2e: the program folder holds:" >&2
+    (cd "$folder" && find . -mindepth 1 ! -path './Images/*' | LC_ALL=C sort | sed 's/^/e2e:   /') >&2
+  fi
   [ -n "$e2eRoot" ] && [ -f "$e2eRoot/quintarn.log" ] && sed 's/^/quintarn: /' "$e2eRoot/quintarn.log" >&2
   exit 1
 }
@@ -61,6 +65,18 @@ waitFor() {
     sleep 0.1
   done
   fail "$what (waited ${seconds} s)"
+}
+
+# e2eTeachKeys <quintarn_e2e_keys> <keysym...>: puts letters such as acircumflex that the virtual
+# keyboard lacks on keys of their own, so that xdotool types them without changing the keyboard map
+# while it types (see BindTypingKeys.cpp). Call it while the program runs: the X server goes back to
+# its first keyboard map when its last client leaves.
+e2eTeachKeys() {
+  local keysTool=$1
+  shift
+  local bound
+  bound=$("$keysTool" "$@") || fail "the letters $* cannot be put on the keyboard"
+  echo "e2e: keyboard: ${bound//$'\n'/, }"
 }
 
 # e2eMakeProgramFolder <program> <folder name>: a fresh temporary folder holding the program, an

@@ -19,7 +19,7 @@ usage="usage: run_e2e.sh <path to quintarn> <path to quintarn_e2e_close>"
 program=$(readlink -f "${1:?$usage}")
 close_window=$(readlink -f "${2:?$usage}")
 
-# shellcheck source=e2e_common.sh
+# shellcheck source-path=SCRIPTDIR source=e2e_common.sh
 source "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
 e2eRunUnderXvfb "$0" "$program" "$close_window"
 

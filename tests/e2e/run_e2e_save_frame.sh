@@ -14,17 +14,19 @@
 #      "Quintarn (250 Edition)" and writes nothing
 #   5. closing the window ends the program with status 0
 #
-# Usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close>. Starts its own Xvfb
-# through xvfb-run. Every wait is bounded, and the whole run gives up after 60 s.
+# Usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close>
+#                              <path to quintarn_e2e_keys>
+# Starts its own Xvfb through xvfb-run. Every wait is bounded, and the whole run gives up after 60 s.
 set -euo pipefail
 
-usage="usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close>"
+usage="usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close> <path to quintarn_e2e_keys>"
 program=$(readlink -f "${1:?$usage}")
 close_window=$(readlink -f "${2:?$usage}")
+keys_tool=$(readlink -f "${3:?$usage}")
 
-# shellcheck source=e2e_common.sh
+# shellcheck source-path=SCRIPTDIR source=e2e_common.sh
 source "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
-e2eRunUnderXvfb "$0" "$program" "$close_window"
+e2eRunUnderXvfb "$0" "$program" "$close_window" "$keys_tool"
 e2eDeadlineSeconds=60
 
 e2eMakeProgramFolder "$program" "prögram fôlder"
@@ -33,6 +35,8 @@ mkdir "$elsewhere"
 e2eStartProgram "$elsewhere"
 e2eWaitForWindow
 waitFor 30 "the live picture appears in the preview" previewShowsPicture
+# The letters typed below that the virtual keyboard lacks: â, ü.
+e2eTeachKeys "$keys_tool" acircumflex udiaeresis
 
 # cmdSaveDIB lies at 47, 115 and is 47 x 48 pixels: its middle.
 saveButtonX=70
