@@ -44,9 +44,9 @@ fail() {
   if [ -n "${QUINTARN_E2E_SCREENSHOT:-}" ]; then
     import -window root "$QUINTARN_E2E_SCREENSHOT" 2>/dev/null || true
   fi
-  if [ -n "$folder" ] && [ -d "$folder" ]; then
-    echo "e2e: the program folder holds:" >&2
-    (cd "$folder" && find . -mindepth 1 ! -path './Images/*' | LC_ALL=C sort | sed 's/^/e2e:   /') >&2
+  if [ -n "$e2eRoot" ] && [ -d "$e2eRoot" ]; then
+    echo "e2e: the test's folder holds (the program folder is \"$(basename "$folder")\"):" >&2
+    (cd "$e2eRoot" && find . -mindepth 1 ! -path '*/Images/*' | LC_ALL=C sort | sed 's/^/e2e:   /') >&2
   fi
   [ -n "$e2eRoot" ] && [ -f "$e2eRoot/quintarn.log" ] && sed 's/^/quintarn: /' "$e2eRoot/quintarn.log" >&2
   exit 1

@@ -5,8 +5,9 @@
 # that the dialog opened there.
 #
 #   1. the pointer over the painted camera button lights it; a click opens the dialog
-#      "Save Frame As Bitmap File"; a name typed without extension, with a space, a non-ASCII
-#      letter and double quotes, is saved as <program folder>/<name>.bmp, a 24-bit 640 x 480 BMP
+#      "Save Frame As Bitmap File"; a name typed without extension, with spaces, non-ASCII letters
+#      and, the second time, double quotes, is saved as <program folder>/<name>.bmp, a 24-bit
+#      640 x 480 BMP
 #   2. the same name again: the dialog asks before replacing the file; "No" keeps the old file and
 #      the dialog open, "Yes" replaces it with the current frame
 #   3. Cancel (Escape) closes the dialog, writes nothing and shows no message
@@ -35,8 +36,8 @@ mkdir "$elsewhere"
 e2eStartProgram "$elsewhere"
 e2eWaitForWindow
 waitFor 30 "the live picture appears in the preview" previewShowsPicture
-# The letters typed below that the virtual keyboard lacks: â, ü.
-e2eTeachKeys "$keys_tool" acircumflex udiaeresis
+# The letters typed below that the virtual keyboard lacks: â, ä, ü.
+e2eTeachKeys "$keys_tool" acircumflex adiaeresis udiaeresis
 
 # cmdSaveDIB lies at 47, 115 and is 47 x 48 pixels: its middle.
 saveButtonX=70
@@ -100,19 +101,26 @@ describeFile() { identify -format '%m, %w x %h, %[bit-depth] bits a channel, %[t
 # Everything in the program folder and in the working folder, for "nothing else was written".
 listFolders() { find "$folder" "$elsewhere" | LC_ALL=C sort; }
 
-# 1. A new file, named without extension, with a space, a non-ASCII letter and double quotes.
+# 1. New files, named without extension, with spaces and non-ASCII letters: one with double quotes
+#    (which the dialog takes as one name itself) and one without (which Qt's dialog takes).
+saveNewFile() {
+  local name=$1
+  local target="$folder/$name.bmp" before
+  before=$(listFolders)
+  openSaveDialog
+  typeName "$name"
+  xdotool key Return
+  waitFor 5 "the dialog closes after Return" noDialogOpen
+  waitFor 10 "\"$name.bmp\" is written in the program folder as a 24-bit 640 x 480 BMP" isFrameBmp "$target"
+  echo "e2e: saved \"$name.bmp\" in the program folder: $(describeFile "$target"), $(stat -c %s "$target") bytes"
+  noMessageBoxOpen || fail "a message box appeared after a successful save"
+  [ "$(listFolders)" = "$(printf '%s\n%s\n' "$before" "$target" | LC_ALL=C sort)" ] ||
+    fail "the save wrote something besides \"$name.bmp\": $(listFolders)"
+}
+saveNewFile 'Bild für später'
 name='my "best" frâme'
+saveNewFile "$name"
 target="$folder/$name.bmp"
-before=$(listFolders)
-openSaveDialog
-typeName "$name"
-xdotool key Return
-waitFor 5 "the dialog closes after Return" noDialogOpen
-waitFor 10 "\"$name.bmp\" is written in the program folder as a 24-bit 640 x 480 BMP" isFrameBmp "$target"
-echo "e2e: saved \"$name.bmp\" in the program folder: $(describeFile "$target"), $(stat -c %s "$target") bytes"
-noMessageBoxOpen || fail "a message box appeared after a successful save"
-[ "$(listFolders)" = "$(printf '%s\n%s\n' "$before" "$target" | LC_ALL=C sort)" ] ||
-  fail "the save wrote something besides \"$name.bmp\" in the program folder: $(listFolders)"
 
 # 2. The same name: replaced only after the user says so.
 printf 'the earlier file\n' >"$target"
