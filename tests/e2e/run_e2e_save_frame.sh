@@ -8,7 +8,7 @@
 #      "Save Frame As Bitmap File"; a name typed without extension, with spaces, non-ASCII letters
 #      and, the second time, double quotes, is saved as <program folder>/<name>.bmp, a 24-bit
 #      640 x 480 BMP
-#   2. the same name again: the dialog asks before replacing the file; "No" keeps the old file and
+#   2. the same names again: the dialog asks before replacing the file; "No" keeps the old file and
 #      the dialog open, "Yes" replaces it with the current frame
 #   3. Cancel (Escape) closes the dialog, writes nothing and shows no message
 #   4. a name in a folder that does not exist: the failed save shows one information box titled
@@ -117,28 +117,32 @@ saveNewFile() {
   [ "$(listFolders)" = "$(printf '%s\n%s\n' "$before" "$target" | LC_ALL=C sort)" ] ||
     fail "the save wrote something besides \"$name.bmp\": $(listFolders)"
 }
-saveNewFile 'Bild für später'
-name='my "best" frâme'
-saveNewFile "$name"
-target="$folder/$name.bmp"
+names=('Bild für später' 'my "best" frâme')
+for name in "${names[@]}"; do saveNewFile "$name"; done
 
-# 2. The same name: replaced only after the user says so.
-printf 'the earlier file\n' >"$target"
-openSaveDialog
-typeName "$name"
-xdotool key Return
-answerQuestion n "No"
-sleep 0.5
-oneDialogOpen || fail "answering \"No\" closed the save dialog"
-[ "$(cat "$target")" = "the earlier file" ] || fail "answering \"No\" changed the existing file"
-echo "e2e: \"No\" kept the existing file and the dialog"
-giveFocus "$dialog" "the save dialog"
-xdotool key Return
-answerQuestion y "Yes"
-waitFor 5 "the dialog closes after \"Yes\"" noDialogOpen
-waitFor 10 "\"Yes\" replaces the existing file with the frame" isFrameBmp "$target"
-echo "e2e: \"Yes\" replaced the file: $(describeFile "$target"), $(stat -c %s "$target") bytes"
-noMessageBoxOpen || fail "a message box appeared after replacing the file"
+# 2. The same names again: the file is replaced only after the user says so, with either dialog.
+replaceFile() {
+  local name=$1
+  local target="$folder/$name.bmp"
+  printf 'the earlier file\n' >"$target"
+  openSaveDialog
+  typeName "$name"
+  xdotool key Return
+  answerQuestion n "No"
+  # "No" goes back to the dialog; a save would only start once the dialog had closed.
+  sleep 0.5
+  oneDialogOpen || fail "answering \"No\" closed the save dialog"
+  [ "$(cat "$target")" = "the earlier file" ] || fail "answering \"No\" changed the existing file"
+  giveFocus "$dialog" "the save dialog"
+  xdotool key Return
+  answerQuestion y "Yes"
+  waitFor 5 "the dialog closes after \"Yes\"" noDialogOpen
+  waitFor 10 "\"Yes\" replaces \"$name.bmp\" with the frame" isFrameBmp "$target"
+  noMessageBoxOpen || fail "a message box appeared after replacing the file"
+  echo "e2e: \"No\" kept \"$name.bmp\" and the dialog, \"Yes\" replaced it:" \
+    "$(describeFile "$target"), $(stat -c %s "$target") bytes"
+}
+for name in "${names[@]}"; do replaceFile "$name"; done
 
 # 3. Cancel: nothing written, nothing shown.
 before=$(listFolders)
