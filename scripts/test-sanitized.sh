@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ (or
+# $QUINTARN_ASAN_BUILD_DIR) and runs every test there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+export QUINTARN_BUILD_DIR=${QUINTARN_ASAN_BUILD_DIR:-$root/build-asan}
+bash "$root/scripts/build.sh" -DQUINTARN_SANITIZE=ON -DQUINTARN_WERROR=ON -DQUINTARN_BUILD_BENCHMARKS=OFF
+ctest --test-dir "$QUINTARN_BUILD_DIR" --output-on-failure --parallel "$(nproc)" --timeout 900
