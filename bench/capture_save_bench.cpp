@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -24,10 +26,28 @@ public:
     std::vector<std::shared_ptr<quintarn::AudioDevice>> audioDevices() override { return {}; }
 };
 
-double median(std::vector<double> values)
+// The value at `fraction` (0.5: the median) of the sorted values.
+double quantile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+std::vector<unsigned char> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The baseline: one plain write() of `bytes` to a file created at `path`, as any program would.
+bool plainWrite(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    return ::close(fd) == 0 && written == static_cast<ssize_t>(bytes.size());
 }
 
 double millisecondsSince(Clock::time_point start)
@@ -48,16 +68,16 @@ int main(int argc, char** argv)
     options.captureFilePath = (folder / "Capture.avi").string();
     quintarn::GstCaptureControl control(options);
 
-    std::printf("SaveFrameDIB against one plain write() of the same bytes, %d rounds each, medians\n",
-                rounds);
-    std::printf("%-10s %-9s %10s %14s %14s %7s\n", "frame", "files", "bytes", "SaveFrameDIB", "write()",
+    std::printf("SaveFrameDIB against one plain write() of the same bytes, %d rounds each\n", rounds);
+    std::printf("(times: median, and the middle half of the rounds in brackets)\n");
+    std::printf("%-10s %-9s %8s %26s %26s %6s\n", "frame", "files", "bytes", "SaveFrameDIB ms", "write() ms",
                 "ratio");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
         control.applyFormat({"YUY2", width, height, 30, 1});
         const std::string first = (folder / "first.BMP").string();
         control.SaveFrameDIB(first);  // the first save waits for a settled picture
-        const auto bytes = std::filesystem::file_size(first);
-        std::vector<unsigned char> payload(bytes, 0x5a);
+        // The baseline writes the very bytes of a saved frame.
+        const std::vector<unsigned char> payload = readFile(first);
 
         // "new": every round writes a file of a new name, as a time-lapse run does; "replacing":
         // every round replaces the same name, as a second run does.
@@ -71,27 +91,39 @@ int main(int argc, char** argv)
                 std::snprintf(name, sizeof name, "plain_%03d.bin", replacing ? 1 : round);
                 const std::string plainPath = (folder / name).string();
 
-                // Interleaved, so both see the same state of the page cache and the processor.
-                auto start = Clock::now();
-                control.SaveFrameDIB(framePath);
-                saveMs.push_back(millisecondsSince(start));
-
-                start = Clock::now();
-                const int fd = ::open(plainPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-                const ssize_t written = ::write(fd, payload.data(), payload.size());
-                ::close(fd);
-                writeMs.push_back(millisecondsSince(start));
-                if (written != static_cast<ssize_t>(payload.size())) {
+                // Interleaved, so both see the same state of the page cache and the processor,
+                // and in turns first, so neither always follows the other's write-back.
+                const auto timeSave = [&] {
+                    const auto start = Clock::now();
+                    control.SaveFrameDIB(framePath);
+                    saveMs.push_back(millisecondsSince(start));
+                };
+                const auto timeWrite = [&] {
+                    const auto start = Clock::now();
+                    const bool written = plainWrite(plainPath, payload);
+                    writeMs.push_back(millisecondsSince(start));
+                    return written;
+                };
+                bool written = true;
+                if (round % 2 == 0) {
+                    timeSave();
+                    written = timeWrite();
+                } else {
+                    written = timeWrite();
+                    timeSave();
+                }
+                if (!written) {
                     std::fprintf(stderr, "plain write failed\n");
                     return 1;
                 }
             }
-            const double save = median(saveMs);
-            const double plain = median(writeMs);
+            const double save = quantile(saveMs, 0.5);
+            const double plain = quantile(writeMs, 0.5);
             char label[32];
             std::snprintf(label, sizeof label, "%dx%d", width, height);
-            std::printf("%-10s %-9s %10llu %11.3f ms %11.3f ms %7.2f\n", label,
-                        replacing ? "replacing" : "new", static_cast<unsigned long long>(bytes), save, plain,
+            std::printf("%-10s %-9s %8zu %8.3f [%7.3f-%7.3f] %8.3f [%7.3f-%7.3f] %6.2f\n", label,
+                        replacing ? "replacing" : "new", payload.size(), save, quantile(saveMs, 0.25),
+                        quantile(saveMs, 0.75), plain, quantile(writeMs, 0.25), quantile(writeMs, 0.75),
                         save / plain);
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 std::filesystem::remove(entry.path());

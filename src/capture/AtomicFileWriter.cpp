@@ -2,7 +2,9 @@
 
 #include "capture/CaptureError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -75,6 +77,40 @@ void AtomicFileWriter::write(const void* bytes, std::size_t count)
         }
         next += written;
         count -= static_cast<std::size_t>(written);
+    }
+}
+
+void AtomicFileWriter::write(std::span<iovec> pieces)
+{
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        if (pieces[next].iov_len == 0) {
+            ++next;
+            continue;
+        }
+        const std::size_t batch = std::min<std::size_t>(pieces.size() - next, IOV_MAX);
+        const ssize_t written = ::writev(file_.get(), pieces.data() + next, static_cast<int>(batch));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno);
+        }
+        if (written == 0) {
+            fail(EIO);
+        }
+        // Step over what went out; a piece cut short continues where the write stopped.
+        auto remaining = static_cast<std::size_t>(written);
+        while (remaining > 0) {
+            iovec& piece = pieces[next];
+            const std::size_t taken = std::min(remaining, piece.iov_len);
+            piece.iov_base = static_cast<unsigned char*>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            remaining -= taken;
+            if (piece.iov_len == 0) {
+                ++next;
+            }
+        }
     }
 }
 

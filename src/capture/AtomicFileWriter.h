@@ -4,7 +4,9 @@
 #include "capture/UniqueFd.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <sys/uio.h>
 
 namespace quintarn {
 
@@ -25,6 +27,10 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(const void* bytes, std::size_t count);
+    // Writes the pieces in order, straight from where they lie (writev, at most IOV_MAX pieces a
+    // call, short writes resumed). The entries of `pieces` are used up: their bases and lengths
+    // change as the bytes go out.
+    void write(std::span<iovec> pieces);
     // Copies the open file `sourceFd` from its current offset to its end; a read failure is
     // reported as "Cannot read <sourcePath>: <cause>".
     void copyFrom(int sourceFd, const std::string& sourcePath);

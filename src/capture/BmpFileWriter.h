@@ -2,6 +2,7 @@
 
 #include "capture/PackedBgrFrame.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,17 +25,22 @@ public:
     // Bytes of one padded row of a 24-bit bitmap `width` pixels wide.
     static std::size_t rowBytes(int width);
 
-    // The complete file contents. Throws CaptureError for an empty or oversized frame.
+    // Throws CaptureError when `frame` cannot be a bitmap file: no picture, an unknown layout, too large.
+    static void checkWritable(const PackedBgrFrame& frame);
+
+    // The complete file contents. Throws CaptureError as checkWritable() does.
     static std::vector<std::uint8_t> encode(const PackedBgrFrame& frame);
-    // The same into `file`, whose memory is reused when it is already large enough: every byte is
-    // written, none is cleared twice.
-    static void encodeInto(const PackedBgrFrame& frame, std::vector<std::uint8_t>& file);
 
-    // Writes `fileBytes` (a complete file) to `path` as described above.
-    static void writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& fileBytes);
-
-    // encode() then writeFileAtomically().
+    // Writes `frame` to `path` as described above. Three-byte pixels go to the file straight from
+    // the frame's rows (no copy of the picture is made); four-byte ones are packed first. Throws
+    // CaptureError as checkWritable() does, or "Cannot write <path>: <cause>".
     static void write(const std::string& path, const PackedBgrFrame& frame);
+
+private:
+    // Checks that `frame` can be written and returns its two headers.
+    static std::array<std::uint8_t, kHeaderBytes> headersFor(const PackedBgrFrame& frame);
+    // `frame`'s rows as three-byte pixels in rows of rowBytes(), padding zeroed.
+    static std::vector<std::uint8_t> packedRows(const PackedBgrFrame& frame);
 };
 
 }  // namespace quintarn

@@ -1,7 +1,6 @@
 #include "capture/GstCaptureControl.h"
 
 #include "capture/AtomicFileWriter.h"
-#include "capture/BmpFileWriter.h"
 #include "capture/CaptureStatusCode.h"
 #include "capture/SampleBmpEncoder.h"
 #include "capture/SystemDeviceCatalog.h"
@@ -751,15 +750,14 @@ void GstCaptureControl::SaveFrameDIB(const std::string& path)
                             : d.devices.empty()    ? std::string("there is no video capture device")
                                                    : std::string("no video capture device is connected")));
     }
-    const std::vector<std::uint8_t>* file = nullptr;
+    GstSamplePtr sample;
     try {
-        GstSamplePtr sample = d.pipeline->newestFrame(
+        sample = d.pipeline->newestFrame(
             device->settleFrames(), d.connectedAt + std::chrono::milliseconds(d.options.firstFrameTimeoutMs));
-        file = &d.bmpEncoder.encode(sample.get());
     } catch (const CaptureError& error) {
         throw CaptureError("Cannot save a frame to " + path + ": " + error.description(), error.code());
     }
-    BmpFileWriter::writeFileAtomically(path, *file);
+    d.bmpEncoder.write(sample.get(), path);
 }
 
 void GstCaptureControl::SaveCaptureFileAs(const std::string& path)

@@ -40,26 +40,35 @@ SampleBmpEncoder::SampleBmpEncoder()
 
 SampleBmpEncoder::~SampleBmpEncoder() = default;
 
-const std::vector<std::uint8_t>& SampleBmpEncoder::encode(GstSample* sample)
+void SampleBmpEncoder::write(GstSample* sample, const std::string& path)
 {
+    const auto cannotSave = [&](const std::string& why) {
+        return CaptureError("Cannot save a frame to " + path + ": " + why);
+    };
     GstVideoInfo info;
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     if (buffer == nullptr || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
-        throw CaptureError("The picture has no readable format");
+        throw cannotSave("The picture has no readable format");
     }
     MappedFrame frame(&info, buffer, GST_MAP_READ);
     if (!frame.mapped()) {
-        throw CaptureError("The picture cannot be read");
+        throw cannotSave("The picture cannot be read");
     }
+    const auto writeBgr = [&](const PackedBgrFrame& bgr) {
+        try {
+            BmpFileWriter::checkWritable(bgr);
+        } catch (const CaptureError& error) {
+            throw cannotSave(error.description());
+        }
+        BmpFileWriter::write(path, bgr);
+    };
     const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
     if (format == GST_VIDEO_FORMAT_BGR || format == GST_VIDEO_FORMAT_BGRx ||
         format == GST_VIDEO_FORMAT_BGRA) {
-        BmpFileWriter::encodeInto(
-            {static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
-             GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-             GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), format == GST_VIDEO_FORMAT_BGR ? 3 : 4},
-            file_);
-        return file_;
+        writeBgr({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
+                  GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
+                  GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), format == GST_VIDEO_FORMAT_BGR ? 3 : 4});
+        return;
     }
 
     if (!converter_ || !gst_video_info_is_equal(&converterInput_, &info)) {
@@ -79,8 +88,8 @@ const std::vector<std::uint8_t>& SampleBmpEncoder::encode(GstSample* sample)
                               GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD,
                               GST_VIDEO_DITHER_NONE, nullptr)));
         if (!converter_) {
-            throw CaptureError(std::string("Pictures in the format ") + gst_video_format_to_string(format) +
-                               " cannot be saved");
+            throw cannotSave(std::string("Pictures in the format ") + gst_video_format_to_string(format) +
+                             " cannot be saved");
         }
         converted_.resize(GST_VIDEO_INFO_SIZE(&converterOutput_));
     }
@@ -89,15 +98,12 @@ const std::vector<std::uint8_t>& SampleBmpEncoder::encode(GstSample* sample)
                                                     nullptr));
     MappedFrame outputFrame(&converterOutput_, output.get(), GST_MAP_WRITE);
     if (!outputFrame.mapped()) {
-        throw CaptureError("The picture cannot be converted");
+        throw cannotSave("The picture cannot be converted");
     }
     gst_video_converter_frame(converter_.get(), frame.get(), outputFrame.get());
-    BmpFileWriter::encodeInto(
-        {static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
-         GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
-         GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3},
-        file_);
-    return file_;
+    writeBgr({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
+              GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
+              GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3});
 }
 
 }  // namespace quintarn

@@ -4,13 +4,15 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace quintarn {
 
-// Turns a raw GStreamer picture of any format into the bytes of a 24-bit BMP file. A BGR or BGRx
-// picture is copied row by row with its own stride; others (YUY2, NV12, I420, RGB...) are first
-// converted to BGR. The converter is kept for the next picture of the same format.
+// Saves a raw GStreamer picture of any format as a 24-bit BMP file (BmpFileWriter). A BGR picture
+// goes to the file straight from the sample's memory, row by row with its own stride; BGRx is
+// packed to three bytes a pixel; others (YUY2, NV12, I420, RGB...) are first converted to BGR. The
+// converter and its output memory are kept for the next picture of the same format.
 class SampleBmpEncoder {
 public:
     SampleBmpEncoder();
@@ -18,8 +20,9 @@ public:
     SampleBmpEncoder(const SampleBmpEncoder&) = delete;
     SampleBmpEncoder& operator=(const SampleBmpEncoder&) = delete;
 
-    // The file's bytes, valid until the next call. Throws CaptureError when the picture cannot be read.
-    const std::vector<std::uint8_t>& encode(GstSample* sample);
+    // Throws CaptureError "Cannot save a frame to <path>: <why>" when the picture cannot be read,
+    // and the writer's "Cannot write <path>: <cause>" when the file cannot be written.
+    void write(GstSample* sample, const std::string& path);
 
 private:
     struct ConverterFree {
@@ -28,8 +31,7 @@ private:
     std::unique_ptr<GstVideoConverter, ConverterFree> converter_;
     GstVideoInfo converterInput_;
     GstVideoInfo converterOutput_;
-    std::vector<std::uint8_t> converted_;
-    std::vector<std::uint8_t> file_;  // kept, so a save does not fault in fresh pages
+    std::vector<std::uint8_t> converted_;  // kept, so a save does not fault in fresh pages
 };
 
 }  // namespace quintarn

@@ -111,10 +111,11 @@ TEST_P(BmpLayout, HeadersPaddingAndBottomUpRows)
     EXPECT_EQ(wrongPixels, 0);
     EXPECT_EQ(dirtyPadding, 0);
 
-    // A reused buffer full of old bytes gives the same file: every byte is written.
-    std::vector<std::uint8_t> reused(file.size(), 0xEE);
-    BmpFileWriter::encodeInto(picture.frame, reused);
-    EXPECT_EQ(reused, file);
+    // The file written straight from the picture's rows holds exactly these bytes.
+    testing::TemporaryFolder temp;
+    const auto path = temp.path() / "frame.BMP";
+    BmpFileWriter::write(path.string(), picture.frame);
+    EXPECT_EQ(readFile(path), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BmpLayout,
@@ -125,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BmpLayout,
                                            LayoutCase{641, 3, 3, 5, 1924},  // odd width
                                            LayoutCase{641, 3, 4, 0, 1924},  // B, G, R, X source
                                            LayoutCase{2, 5, 4, 24, 8},      // X source, padded rows
-                                           LayoutCase{640, 480, 3, 0, 1920}));
+                                           LayoutCase{640, 480, 3, 0, 1920},
+                                           // more rows and paddings than one writev takes (1024)
+                                           LayoutCase{5, 1500, 3, 3, 16}));
 
 TEST(BmpFileWriter, RefusesPicturesItCannotDescribe)
 {
@@ -137,9 +140,12 @@ TEST(BmpFileWriter, RefusesPicturesItCannotDescribe)
         {bytes.data(), 4, 4, 11, 3},   // stride shorter than a row
         {bytes.data(), 2, 2, 8, 2},    // unknown pixel size
     };
+    testing::TemporaryFolder temp;
     for (const PackedBgrFrame& frame : cases) {
         EXPECT_THROW(BmpFileWriter::encode(frame), CaptureError);
+        EXPECT_THROW(BmpFileWriter::write((temp.path() / "frame.BMP").string(), frame), CaptureError);
     }
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 class BmpFileWriterFiles : public ::testing::Test {
