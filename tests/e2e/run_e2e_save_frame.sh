@@ -17,7 +17,7 @@
 #
 # Usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close>
 #                              <path to quintarn_e2e_keys>
-# Starts its own Xvfb through xvfb-run. Every wait is bounded, and the whole run gives up after 60 s.
+# Starts its own Xvfb through xvfb-run. Every wait is bounded, and the whole run gives up after 90 s.
 set -euo pipefail
 
 usage="usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close> <path to quintarn_e2e_keys>"
@@ -28,7 +28,8 @@ keys_tool=$(readlink -f "${3:?$usage}")
 # shellcheck source-path=SCRIPTDIR source=e2e_common.sh
 source "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
 e2eRunUnderXvfb "$0" "$program" "$close_window" "$keys_tool"
-e2eDeadlineSeconds=60
+# About 15 s on an idle machine; the limit leaves room for a machine busy with builds.
+e2eDeadlineSeconds=90
 
 e2eMakeProgramFolder "$program" "prögram fôlder"
 elsewhere="$e2eRoot/started from here"
