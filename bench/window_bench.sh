@@ -6,26 +6,30 @@
 #     against a bare Qt program that shows one widget (time to its first paint). Goal: <= 1.5 x.
 #  2. live preview: CPU time (user + system, all threads) of 30 s of preview at 640 x 480,
 #     30 frames a second, against gst-launch-1.0 showing the same test pattern in an X window
-#     (ximagesink). Goal: <= 1.3 x.
+#     (ximagesink). Goal: <= 1.3 x. Both must show every frame: the frames each painted in that
+#     time are printed beside the times (gst-launch-1.0's counted in a separate run, as counting
+#     them needs GStreamer's debug log).
 #
-# Usage: bench/window_bench.sh [build dir] [start-up runs]. The build dir defaults to build/.
+# Usage: bench/window_bench.sh [build dir] [start-up runs] [preview runs]. The build dir defaults
+# to build/. With several preview runs the two programs take turns and the medians are compared.
 set -euo pipefail
+[ -n "${QUINTARN_BENCH_TRACE:-}" ] && set -x
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(readlink -f "${1:-$root/build}")
 runs=${2:-7}
+preview_runs=${3:-1}
 preview_seconds=${QUINTARN_BENCH_PREVIEW_SECONDS:-30}
 settle_seconds=3
 
 if [ -z "${QUINTARN_BENCH_INNER:-}" ]; then
   export QUINTARN_BENCH_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs" "$preview_runs"
 fi
 
 probe=$build/bench/window_startup_probe
 baseline=$build/bench/window_startup_baseline
-program=$build/bin/quintarn
-for file in "$probe" "$baseline" "$program"; do
+for file in "$probe" "$baseline"; do
   [ -x "$file" ] || { echo "window_bench: $file is missing; build the targets first" >&2; exit 1; }
 done
 export QUINTARN_TEST_PATTERN=1
@@ -77,11 +81,13 @@ threadCpu() {
 }
 
 # CPU seconds a started process uses over preview_seconds, after settle_seconds of start-up.
-# With a file name as first argument, the threads' shares are written there.
+# The threads' shares are written to the first argument's file, the program's output to the
+# second's; with a third argument the program is left running (outside the measured time) until
+# its output holds that word, at most 10 s.
 previewCpu() {
-  local threads_file=$1
-  shift
-  "$@" >/dev/null 2>&1 &
+  local threads_file=$1 output_file=$2 wait_for=$3
+  shift 3
+  "$@" >"$output_file" 2>/dev/null &
   local pid=$!
   sleep "$settle_seconds"
   kill -0 "$pid" 2>/dev/null || { echo "window_bench: $1 ended early" >&2; exit 1; }
@@ -91,6 +97,12 @@ previewCpu() {
   sleep "$preview_seconds"
   after=$(cpuSeconds "$pid")
   threadCpu "$pid" >"$threads_file.after"
+  if [ -n "$wait_for" ]; then
+    for _ in $(seq 100); do
+      grep -q "$wait_for" "$output_file" && break
+      sleep 0.1
+    done
+  fi
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   awk 'NR == FNR { b[$1] = $2; next } { printf "    %-16s %.3f s\n", $1, $2 - b[$1] }' \
@@ -99,18 +111,39 @@ previewCpu() {
 }
 
 echo
-echo "== CPU time of ${preview_seconds} s of live preview, 640 x 480 at 30 frames a second"
+echo "== CPU time of ${preview_seconds} s of live preview, 640 x 480 at 30 frames a second ($preview_runs runs each)"
 folder=$(mktemp -d "${TMPDIR:-/tmp}/quintarn-bench-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
-cp "$program" "$folder/quintarn"
-mkdir "$folder/Images"
 # The same source as the built-in test pattern device: SMPTE bars moving 4 pixels a frame, YUY2.
-gst_cpu=$(previewCpu "$folder/gst-threads" gst-launch-1.0 -q videotestsrc is-live=true pattern=smpte horizontal-speed=4 \
-  ! "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1" ! videoconvert ! ximagesink sync=true)
-quintarn_cpu=$(previewCpu "$folder/quintarn-threads" "$folder/quintarn")
-echo "gst-launch-1.0 ... ! ximagesink:  $gst_cpu s"
+source_caps="video/x-raw,format=YUY2,width=640,height=480,framerate=30/1"
+gst_pipeline=(videotestsrc is-live=true pattern=smpte horizontal-speed=4 ! "$source_caps" ! videoconvert
+  ! ximagesink sync=true)
+from_ms=$((settle_seconds * 1000))
+to_ms=$(((settle_seconds + preview_seconds) * 1000))
+gst_times=()
+quintarn_times=()
+for run in $(seq "$preview_runs"); do
+  gst_times+=("$(previewCpu "$folder/gst-threads" /dev/null "" gst-launch-1.0 -q "${gst_pipeline[@]}")")
+  # The real program; it reports the pictures it painted in the measured time.
+  quintarn_times+=("$(previewCpu "$folder/quintarn-threads" "$folder/quintarn-paints" painted-frames \
+    "$probe" --count-paints "$from_ms" "$to_ms")")
+done
+# Frames gst-launch-1.0 rendered (its sink logs each one), over 10 s after the same settling.
+{ GST_DEBUG_NO_COLOR=1 GST_DEBUG=basesink:5 timeout $((settle_seconds + 10)) gst-launch-1.0 "${gst_pipeline[@]}" \
+  2>&1 >/dev/null || true; } | awk -v from="$settle_seconds" '
+    /rendering object/ { split($1, t, ":"); if (t[1] * 3600 + t[2] * 60 + t[3] >= from) n++ }
+    END { printf "%.1f\n", n / 10 }' >"$folder/gst-rate"
+
+gst_median=$(printf '%s\n' "${gst_times[@]}" | median)
+quintarn_median=$(printf '%s\n' "${quintarn_times[@]}" | median)
+echo "gst-launch-1.0 ... ! ximagesink:  ${gst_times[*]} s  (median $gst_median s)," \
+  "$(cat "$folder/gst-rate") frames a second shown"
+echo "  threads of the last run:"
 cat "$folder/gst-threads"
-echo "Quintarn (preview on the window): $quintarn_cpu s"
+read -r _ painted painted_seconds <"$folder/quintarn-paints" || true
+echo "Quintarn (preview on the window): ${quintarn_times[*]} s  (median $quintarn_median s)," \
+  "$(awk -v n="${painted:-0}" -v s="${painted_seconds:-1}" 'BEGIN { printf "%.1f", n / s }') frames a second shown (last run)"
+echo "  threads of the last run:"
 cat "$folder/quintarn-threads"
-awk -v q="$quintarn_cpu" -v g="$gst_cpu" \
+awk -v q="$quintarn_median" -v g="$gst_median" \
   'BEGIN { r = q / g; printf "ratio %.2f x (goal <= 1.3 x): %s\n", r, (r <= 1.3 ? "met" : "NOT met") }'

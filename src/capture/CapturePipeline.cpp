@@ -51,6 +51,37 @@ void configureAppSink(GstElement* sink, const GstCaps* caps)
                  FALSE, "caps", caps, nullptr);
 }
 
+// GStreamer's converter has no fast path from packed 4:2:2 YUV (what most webcams deliver raw) to
+// BGRx, and its general path costs more than two fast ones (measured: about 1.5 times): to AYUV
+// (each pixel with its own chroma, nothing lost), then to BGRx. Null where going direct is best.
+const char* fastIntermediateFormat(const std::string& devicePixelFormat)
+{
+    return devicePixelFormat == "YUY2" || devicePixelFormat == "UYVY" ? "AYUV" : nullptr;
+}
+
+// A picture mapped for reading, with a reference to its buffer, until it goes away.
+class MappedVideoFrame {
+public:
+    MappedVideoFrame(const GstVideoInfo* info, GstBuffer* buffer)
+        : mapped_(gst_video_frame_map(&frame_, info, buffer, GST_MAP_READ))
+    {
+    }
+    ~MappedVideoFrame()
+    {
+        if (mapped_) {
+            gst_video_frame_unmap(&frame_);
+        }
+    }
+    MappedVideoFrame(const MappedVideoFrame&) = delete;
+    MappedVideoFrame& operator=(const MappedVideoFrame&) = delete;
+    bool mapped() const { return mapped_; }
+    const GstVideoFrame& frame() const { return frame_; }
+
+private:
+    GstVideoFrame frame_{};
+    bool mapped_;
+};
+
 std::string errorText(GstMessage* message)
 {
     GError* rawError = nullptr;
@@ -129,14 +160,36 @@ void CapturePipeline::build()
     GstElement* convert = addElement(bin, "videoconvert");
     GstElement* tee = addElement(bin, "tee");
     link(last, convert);
-    link(convert, tee);
+    if (spec_.recording) {
+        // During a capture the tee passes the device's own format, so the encoder's conversion
+        // starts from the original pictures and the processor is left to the encoder.
+        link(convert, tee);
+    } else {
+        // While live every picture is converted once, to what the preview draws without another
+        // conversion (32-bit B, G, R, X); the newest frame is packed from it to B, G, R.
+        GstElement* toBgrx = convert;
+        if (const char* intermediate = fastIntermediateFormat(spec_.format.pixelFormat)) {
+            GstElement* intermediateFormat = addElement(bin, "capsfilter");
+            g_object_set(intermediateFormat, "caps",
+                         capsFromString((std::string("video/x-raw,format=") + intermediate).c_str()).get(),
+                         nullptr);
+            toBgrx = addElement(bin, "videoconvert");
+            link(convert, intermediateFormat);
+            link(intermediateFormat, toBgrx);
+        }
+        GstElement* previewFormat = addElement(bin, "capsfilter");
+        g_object_set(previewFormat, "caps", capsFromString("video/x-raw,format=BGRx").get(), nullptr);
+        link(toBgrx, previewFormat);
+        link(previewFormat, tee);
+    }
     {
-        GstPadPtr teeInput(gst_element_get_static_pad(tee, "sink"));
-        gst_pad_add_probe(teeInput.get(), GST_PAD_PROBE_TYPE_BUFFER, onTeeInput, this, nullptr);
+        // Frame events and the count of offered pictures see the device's own pictures.
+        GstPadPtr convertInput(gst_element_get_static_pad(convert, "sink"));
+        gst_pad_add_probe(convertInput.get(), GST_PAD_PROBE_TYPE_BUFFER, onDevicePicture, this, nullptr);
     }
 
-    // Newest frame. While live it is kept as BGR, so a save only copies rows; during a capture it
-    // stays in the device's format (converted when saved) to leave the processor to the encoder.
+    // Newest frame. While live it is kept as BGR, so a save writes the rows as they are; during a
+    // capture it stays in the device's format (converted when saved).
     GstElement* frameSink = addElement(bin, "appsink");
     if (spec_.recording) {
         configureAppSink(frameSink, capsFromString("video/x-raw").get());
@@ -151,22 +204,29 @@ void CapturePipeline::build()
     frameCallbacks.new_sample = onNewFrame;
     gst_app_sink_set_callbacks(GST_APP_SINK(frameSink), &frameCallbacks, this, nullptr);
 
-    // Preview, dropped at the tee unless wanted, so an unused preview costs nothing.
-    GstElement* previewQueue = addElement(bin, "queue");
-    g_object_set(previewQueue, "leaky", 2 /* downstream: drop the oldest */, "max-size-buffers", 1u,
-                 "max-size-bytes", 0u, "max-size-time", guint64{0}, nullptr);
-    GstElement* previewConvert = addElement(bin, "videoconvert");
+    // Preview, dropped at the tee unless wanted, so an unused preview costs nothing. While live
+    // its pictures are already BGRx and are lent to the sink as they are, on the device's thread
+    // (handing one over takes a reference and a short lock). During a capture the conversion runs
+    // behind a leaky queue of its own, so a slow preview never holds up the recording.
     GstElement* previewSink = addElement(bin, "appsink");
     configureAppSink(previewSink, capsFromString("video/x-raw,format=BGRx").get());
-    link(tee, previewQueue);
-    link(previewQueue, previewConvert);
-    link(previewConvert, previewSink);
+    GstElement* previewBranchStart = previewSink;
+    if (spec_.recording) {
+        GstElement* previewQueue = addElement(bin, "queue");
+        g_object_set(previewQueue, "leaky", 2 /* downstream: drop the oldest */, "max-size-buffers", 1u,
+                     "max-size-bytes", 0u, "max-size-time", guint64{0}, nullptr);
+        GstElement* previewConvert = addElement(bin, "videoconvert");
+        link(previewQueue, previewConvert);
+        link(previewConvert, previewSink);
+        previewBranchStart = previewQueue;
+    }
+    link(tee, previewBranchStart);
     GstAppSinkCallbacks previewCallbacks{};
     previewCallbacks.new_sample = onNewPreview;
     gst_app_sink_set_callbacks(GST_APP_SINK(previewSink), &previewCallbacks, this, nullptr);
     {
-        GstPadPtr queueInput(gst_element_get_static_pad(previewQueue, "sink"));
-        GstPadPtr teeOutput(gst_pad_get_peer(queueInput.get()));
+        GstPadPtr branchInput(gst_element_get_static_pad(previewBranchStart, "sink"));
+        GstPadPtr teeOutput(gst_pad_get_peer(branchInput.get()));
         gst_pad_add_probe(teeOutput.get(), GST_PAD_PROBE_TYPE_BUFFER, onPreviewBranch, this, nullptr);
     }
 
@@ -407,25 +467,28 @@ void CapturePipeline::postBuffer(const char* kind, GstBuffer* buffer)
 void CapturePipeline::deliverPreview(GstSample* sample)
 {
     GstVideoInfo info;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) {
         return;
     }
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+    // The picture is lent to the sink as it lies in the buffer: the mapping (which holds a
+    // reference to the buffer) goes away with the last PreviewImage that shows it.
+    auto mapping = std::make_shared<MappedVideoFrame>(&info, gst_sample_get_buffer(sample));
+    if (!mapping->mapped()) {
+        return;
+    }
+    const GstVideoFrame& frame = mapping->frame();
+    const auto* rows = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const auto* mappedEnd = frame.map[0].data + frame.map[0].size;
+    if (rows < frame.map[0].data || rows >= mappedEnd) {
         return;
     }
     auto image = std::make_shared<PreviewImage>();
     image->width = GST_VIDEO_FRAME_WIDTH(&frame);
     image->height = GST_VIDEO_FRAME_HEIGHT(&frame);
-    image->strideBytes = image->width * 4;
-    image->pixels.resize(static_cast<std::size_t>(image->strideBytes) * image->height);
-    const auto* in = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const int inStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    for (int y = 0; y < image->height; ++y) {
-        std::copy_n(in + static_cast<std::size_t>(y) * inStride, image->strideBytes,
-                    image->pixels.begin() + static_cast<std::ptrdiff_t>(y) * image->strideBytes);
-    }
-    gst_video_frame_unmap(&frame);
+    image->strideBytes = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    image->lentPixels = std::span<const std::uint8_t>(rows, static_cast<std::size_t>(mappedEnd - rows));
+    image->lender = std::move(mapping);
     std::lock_guard lock(previewMutex_);
     if (previewSink_ != nullptr && previewEnabled_) {
         previewSink_->presentFrame(std::move(image));
@@ -518,7 +581,7 @@ GstFlowReturn CapturePipeline::onNewPreview(GstAppSink* appsink, gpointer selfPo
     return GST_FLOW_OK;
 }
 
-GstPadProbeReturn CapturePipeline::onTeeInput(GstPad*, GstPadProbeInfo* info, gpointer selfPointer)
+GstPadProbeReturn CapturePipeline::onDevicePicture(GstPad*, GstPadProbeInfo* info, gpointer selfPointer)
 {
     auto* self = static_cast<CapturePipeline*>(selfPointer);
     if (self->spec_.recording && self->recordingGateOpen_ && !self->recordingBranchClosed_) {
@@ -530,17 +593,23 @@ GstPadProbeReturn CapturePipeline::onTeeInput(GstPad*, GstPadProbeInfo* info, gp
     return GST_PAD_PROBE_OK;
 }
 
-GstPadProbeReturn CapturePipeline::onPreviewBranch(GstPad*, GstPadProbeInfo*, gpointer selfPointer)
+GstPadProbeReturn CapturePipeline::onPreviewBranch(GstPad*, GstPadProbeInfo* info, gpointer selfPointer)
 {
     auto* self = static_cast<CapturePipeline*>(selfPointer);
     if (!self->previewWanted_ || !self->previewEnabled_) {
         return GST_PAD_PROBE_DROP;
     }
-    const std::int64_t nowNs = g_get_monotonic_time() * 1000;
+    // The pictures' own times, where they have them: a device's timestamps are as regular as its
+    // rate, while the moments pictures reach this point jitter with the machine's load.
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    const std::int64_t nowNs = buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)
+                                   ? static_cast<std::int64_t>(GST_BUFFER_PTS(buffer))
+                                   : g_get_monotonic_time() * 1000;
     const std::int64_t intervalNs = 1000000000LL / self->previewFramesPerSecond_;
     const std::int64_t last = self->lastPreviewNs_;
-    // A little slack, so a 30 fps source is not cut to 15 by jitter at a 30 fps limit.
-    if (last >= 0 && nowNs - last < intervalNs * 9 / 10) {
+    // A little slack, so a 30 fps source is not cut to 15 at a 30 fps limit by rounding.
+    // A time going backwards (a new stream) starts over.
+    if (last >= 0 && nowNs >= last && nowNs - last < intervalNs * 9 / 10) {
         return GST_PAD_PROBE_DROP;
     }
     self->lastPreviewNs_ = nowNs;

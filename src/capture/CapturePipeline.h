@@ -41,12 +41,18 @@ struct RecordingStatistics {
     std::uint64_t framesWritten = 0;  // pictures that reached the muxer
 };
 
-// One running GStreamer pipeline of a device:
+// One running GStreamer pipeline of a device. While live:
+//
+//   source ! capsfilter [! queue ! jpegdec] ! videoconvert [! AYUV ! videoconvert] ! BGRx ! tee
+//     tee. ! videoconvert ! BGR appsink     newest frame, bounded to one buffer
+//     tee. ! appsink                        preview, throttled, when enabled; lent without a copy
+//
+// During a capture the tee passes the device's format:
 //
 //   source ! capsfilter [! queue ! jpegdec] ! videoconvert ! tee
-//     tee. ! [videoconvert ! BGR] appsink            newest frame, bounded to one buffer
-//     tee. ! queue(leaky, 1) ! videoconvert ! BGRx appsink   preview, throttled, when enabled
-//     tee. ! queue ! videoconvert ! encoder ! avimux ! filesink    a capture only
+//     tee. ! appsink                                          newest frame
+//     tee. ! queue(leaky, 1) ! videoconvert ! BGRx appsink    preview
+//     tee. ! queue ! videoconvert ! encoder ! avimux ! filesink
 //     audio source ! audioconvert ! audioresample ! caps ! queue ! avimux
 //
 // Made and used on the window's thread. The streaming threads only store the newest frame, hand
@@ -113,7 +119,7 @@ private:
     static gboolean onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
     static GstFlowReturn onNewFrame(GstAppSink* appsink, gpointer self);
     static GstFlowReturn onNewPreview(GstAppSink* appsink, gpointer self);
-    static GstPadProbeReturn onTeeInput(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onDevicePicture(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onPreviewBranch(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onRecordingBranch(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onEncodedVideo(GstPad* pad, GstPadProbeInfo* info, gpointer self);
@@ -144,7 +150,7 @@ private:
     PreviewSink* previewSink_ = nullptr;
     std::atomic<bool> previewWanted_{false};
     std::atomic<bool> previewEnabled_{true};
-    std::atomic<int> previewFramesPerSecond_{25};
+    std::atomic<int> previewFramesPerSecond_{DisplayOptions{}.previewFramesPerSecond};
     std::atomic<std::int64_t> lastPreviewNs_{-1};
 
     std::atomic<bool> frameEventsEnabled_{false};

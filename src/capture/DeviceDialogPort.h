@@ -14,7 +14,9 @@ struct DisplayOptions {
     bool previewEnabled = true;
     bool stretchPreview = false;
     bool autoCenter = true;
-    int previewFramesPerSecond = 15;  // the preview's highest rate; the capture is not affected
+    // The preview's highest rate; the capture is not affected. 30: a camera's usual rate is shown
+    // in full.
+    int previewFramesPerSecond = 30;
 };
 
 // An encoder a capture can use: GStreamer factory name and what the user reads.

@@ -2,16 +2,30 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quintarn {
 
 // A preview picture: 32-bit B, G, R, X pixels, top row first, rows `strideBytes` apart.
+//
+// The rows are either `pixels`, owned by the picture, or memory lent by `lender` (the capture
+// control lends the mapped GStreamer buffer, so a picture reaches the window without a copy).
+// Read them through bytes(), which gives whichever the picture holds.
 struct PreviewImage {
     int width = 0;
     int height = 0;
     int strideBytes = 0;
     std::vector<std::uint8_t> pixels;
+
+    // Rows that live elsewhere; they stay valid and unchanged while `lender` lives.
+    std::span<const std::uint8_t> lentPixels;
+    std::shared_ptr<const void> lender;
+
+    std::span<const std::uint8_t> bytes() const
+    {
+        return lender ? lentPixels : std::span<const std::uint8_t>(pixels);
+    }
 };
 
 // Where the control draws its live preview. The window implements it with a widget; tests

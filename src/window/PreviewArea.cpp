@@ -18,7 +18,7 @@ bool isDrawable(const PreviewImage& image)
     const auto needed =
         static_cast<std::size_t>(image.strideBytes) * static_cast<std::size_t>(image.height - 1) +
         static_cast<std::size_t>(image.width) * 4;
-    return image.pixels.size() >= needed;
+    return image.bytes().size() >= needed;
 }
 
 }  // namespace
@@ -88,13 +88,17 @@ void PreviewArea::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // The picture's rows stay owned by the shared frame, which outlives this paint.
-    const QImage picture(shown_->pixels.data(), shown_->width, shown_->height, shown_->strideBytes,
+    // B, G, R, X bytes are Qt's RGB32 on a little-endian machine: the picture is drawn from the
+    // frame's own rows, which the shared frame keeps alive through this paint.
+    const QImage picture(shown_->bytes().data(), shown_->width, shown_->height, shown_->strideBytes,
                          QImage::Format_RGB32);
     QRect target;
     if (stretchPreview_) {
         target = rect();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Scaled smoothly; a picture of the area's own size is copied pixel for pixel.
+        if (picture.size() != size()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
     } else {
         target = QRect(QPoint(0, 0), picture.size());
         if (autoCenter_) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <set>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -430,7 +431,7 @@ TEST_F(CaptureControlTest, PreviewStopsWhenDisabledWhileFramesStillSave)
     EXPECT_EQ(image->width, 640);
     EXPECT_EQ(image->height, 480);
     EXPECT_EQ(image->strideBytes, 640 * 4);
-    EXPECT_EQ(image->pixels.size(), 640u * 4 * 480);
+    EXPECT_GE(image->bytes().size(), 640u * 4 * 480);
 
     control->setPreviewEnabled(false);
     EXPECT_FALSE(control->PreviewEnabled());
@@ -443,6 +444,35 @@ TEST_F(CaptureControlTest, PreviewStopsWhenDisabledWhileFramesStillSave)
 
     control->setPreviewEnabled(true);
     EXPECT_TRUE(preview.waitForPictures(stopped + 1, 5s));
+}
+
+TEST_F(CaptureControlTest, PreviewPicturesShowThePatternAndOutliveTheControl)
+{
+    std::shared_ptr<const PreviewImage> image;
+    {
+        auto control = makeTestPatternControl();
+        ASSERT_TRUE(preview.waitForPictures(2, 5s));
+        image = preview.last();
+    }
+    // The pipeline and its buffers are gone; a picture lent to the window is still whole (the
+    // sanitizer build reports any read of freed memory here).
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width, 640);
+    ASSERT_EQ(image->height, 480);
+    ASSERT_GE(image->bytes().size(), static_cast<std::size_t>(image->strideBytes) * 479 + 640 * 4);
+    std::set<std::uint32_t> coloursOfTopRow;
+    std::set<std::uint32_t> coloursOfBottomRow;
+    for (int x = 0; x < 640; ++x) {
+        const auto colourAt = [&](int y) {
+            const std::uint8_t* pixel =
+                image->bytes().data() + static_cast<std::size_t>(y) * image->strideBytes + x * 4;
+            return static_cast<std::uint32_t>(pixel[0] | pixel[1] << 8 | pixel[2] << 16);
+        };
+        coloursOfTopRow.insert(colourAt(0));
+        coloursOfBottomRow.insert(colourAt(479));
+    }
+    EXPECT_GE(coloursOfTopRow.size(), 7u) << "the seven colour bars";
+    EXPECT_GE(coloursOfBottomRow.size(), 4u);
 }
 
 TEST_F(CaptureControlTest, FrameEventsArriveOnTheWindowThreadOnlyWhenEnabled)
