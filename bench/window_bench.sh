@@ -13,7 +13,6 @@
 # Usage: bench/window_bench.sh [build dir] [start-up runs] [preview runs]. The build dir defaults
 # to build/. With several preview runs the two programs take turns and the medians are compared.
 set -euo pipefail
-[ -n "${QUINTARN_BENCH_TRACE:-}" ] && set -x
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(readlink -f "${1:-$root/build}")
@@ -122,11 +121,14 @@ from_ms=$((settle_seconds * 1000))
 to_ms=$(((settle_seconds + preview_seconds) * 1000))
 gst_times=()
 quintarn_times=()
+quintarn_rates=()
 for run in $(seq "$preview_runs"); do
   gst_times+=("$(previewCpu "$folder/gst-threads" /dev/null "" gst-launch-1.0 -q "${gst_pipeline[@]}")")
   # The real program; it reports the pictures it painted in the measured time.
   quintarn_times+=("$(previewCpu "$folder/quintarn-threads" "$folder/quintarn-paints" painted-frames \
     "$probe" --count-paints "$from_ms" "$to_ms")")
+  quintarn_rates+=("$(awk '/^painted-frames/ { printf "%.1f", $2 / $3; found = 1 } END { if (!found) print "?" }' \
+    "$folder/quintarn-paints")")
 done
 # Frames gst-launch-1.0 rendered (its sink logs each one), over 10 s after the same settling.
 { GST_DEBUG_NO_COLOR=1 GST_DEBUG=basesink:5 timeout $((settle_seconds + 10)) gst-launch-1.0 "${gst_pipeline[@]}" \
@@ -140,9 +142,8 @@ echo "gst-launch-1.0 ... ! ximagesink:  ${gst_times[*]} s  (median $gst_median s
   "$(cat "$folder/gst-rate") frames a second shown"
 echo "  threads of the last run:"
 cat "$folder/gst-threads"
-read -r _ painted painted_seconds <"$folder/quintarn-paints" || true
 echo "Quintarn (preview on the window): ${quintarn_times[*]} s  (median $quintarn_median s)," \
-  "$(awk -v n="${painted:-0}" -v s="${painted_seconds:-1}" 'BEGIN { printf "%.1f", n / s }') frames a second shown (last run)"
+  "${quintarn_rates[*]} frames a second shown"
 echo "  threads of the last run:"
 cat "$folder/quintarn-threads"
 awk -v q="$quintarn_median" -v g="$gst_median" \
