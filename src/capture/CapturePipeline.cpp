@@ -104,11 +104,12 @@ CapturePipeline::CapturePipeline(PipelineSpec spec, Listener& listener)
     recordingGateOpen_ = spec_.recording && !spec_.recording->startGated;
 }
 
-std::unique_ptr<CapturePipeline> CapturePipeline::start(PipelineSpec spec, Listener& listener, int timeoutMs)
+std::unique_ptr<CapturePipeline> CapturePipeline::start(PipelineSpec spec, Listener& listener, int timeoutMs,
+                                                        const std::function<void()>& whileStarting)
 {
     std::unique_ptr<CapturePipeline> pipeline(new CapturePipeline(std::move(spec), listener));
     pipeline->build();
-    pipeline->run(timeoutMs);
+    pipeline->run(timeoutMs, whileStarting);
     return pipeline;
 }
 
@@ -204,10 +205,10 @@ void CapturePipeline::build()
     frameCallbacks.new_sample = onNewFrame;
     gst_app_sink_set_callbacks(GST_APP_SINK(frameSink), &frameCallbacks, this, nullptr);
 
-    // Preview, dropped at the tee unless wanted, so an unused preview costs nothing. While live
-    // its pictures are already BGRx and are lent to the sink as they are, on the device's thread
-    // (handing one over takes a reference and a short lock). During a capture the conversion runs
-    // behind a leaky queue of its own, so a slow preview never holds up the recording.
+    // Preview. While live its pictures are already BGRx and are lent to the sink as they are, on
+    // the device's thread (handing one over takes a reference and a short lock). During a capture
+    // the conversion runs behind a leaky queue of its own, so a slow preview never holds up the
+    // recording, and pictures nobody shows are dropped at the tee.
     GstElement* previewSink = addElement(bin, "appsink");
     configureAppSink(previewSink, capsFromString("video/x-raw,format=BGRx").get());
     GstElement* previewBranchStart = previewSink;
@@ -310,14 +311,15 @@ void CapturePipeline::buildRecording(GstElement* tee)
     }
 }
 
-void CapturePipeline::run(int timeoutMs)
+void CapturePipeline::run(int timeoutMs, const std::function<void()>& whileStarting)
 {
     bus_.reset(gst_pipeline_get_bus(GST_PIPELINE(pipeline_.get())));
     gst_bus_set_sync_handler(bus_.get(), onBusSync, this, nullptr);
-    // On the thread-default main context: the window's thread, dispatched by its event loop.
-    busWatch_ = gst_bus_add_watch(bus_.get(), onBusMessage, this);
 
     const GstStateChangeReturn result = gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING);
+    if (whileStarting) {
+        whileStarting();
+    }
     std::unique_lock lock(frameMutex_);
     if (result == GST_STATE_CHANGE_FAILURE && !failed_) {
         failureMessage_ = "The device " + spec_.device->displayName() + " could not be started";
@@ -331,6 +333,14 @@ void CapturePipeline::run(int timeoutMs)
     if (frameCount_ == 0) {
         throw CaptureError("No picture from " + spec_.device->displayName() + " within " +
                            std::to_string((timeoutMs + 999) / 1000) + " s");
+    }
+}
+
+void CapturePipeline::watchBus()
+{
+    if (busWatch_ == 0) {
+        // On the calling thread's default main context: the window's, dispatched by its event loop.
+        busWatch_ = gst_bus_add_watch(bus_.get(), onBusMessage, this);
     }
 }
 
@@ -397,6 +407,10 @@ void CapturePipeline::setPreviewSink(PreviewSink* sink)
     std::lock_guard lock(previewMutex_);
     previewSink_ = sink;
     previewWanted_ = sink != nullptr;
+    // A new sink shows the newest picture at once rather than after the next one arrives.
+    if (sink != nullptr && latestPreview_ && previewEnabled_) {
+        sink->presentFrame(latestPreview_);
+    }
 }
 
 void CapturePipeline::setPreviewEnabled(bool enabled)
@@ -490,6 +504,7 @@ void CapturePipeline::deliverPreview(GstSample* sample)
     image->lentPixels = std::span<const std::uint8_t>(rows, static_cast<std::size_t>(mappedEnd - rows));
     image->lender = std::move(mapping);
     std::lock_guard lock(previewMutex_);
+    latestPreview_ = image;
     if (previewSink_ != nullptr && previewEnabled_) {
         previewSink_->presentFrame(std::move(image));
     }
@@ -596,7 +611,9 @@ GstPadProbeReturn CapturePipeline::onDevicePicture(GstPad*, GstPadProbeInfo* inf
 GstPadProbeReturn CapturePipeline::onPreviewBranch(GstPad*, GstPadProbeInfo* info, gpointer selfPointer)
 {
     auto* self = static_cast<CapturePipeline*>(selfPointer);
-    if (!self->previewWanted_ || !self->previewEnabled_) {
+    // While live a picture costs nothing more on its way to the preview, and the newest is kept
+    // for a sink still to come; during a capture one nobody shows is not converted.
+    if (!self->previewEnabled_ || (self->spec_.recording && !self->previewWanted_)) {
         return GST_PAD_PROBE_DROP;
     }
     // The pictures' own times, where they have them: a device's timestamps are as regular as its

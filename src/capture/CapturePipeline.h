@@ -55,10 +55,11 @@ struct RecordingStatistics {
 //     tee. ! queue ! videoconvert ! encoder ! avimux ! filesink
 //     audio source ! audioconvert ! audioresample ! caps ! queue ! avimux
 //
-// Made and used on the window's thread. The streaming threads only store the newest frame, hand
-// preview pictures to the PreviewSink and post messages; the bus watch (GLib's default main
-// context) turns those messages into calls of the Listener on the window's thread. No lock is
-// held while the pipeline changes state.
+// Used on the window's thread; it may be made and started on another thread and then handed over
+// to it. The streaming threads only store the newest frame, hand preview pictures to the
+// PreviewSink and post messages; the bus watch (set up by watchBus() on the window's thread)
+// turns those messages into calls of the Listener there. No lock is held while the pipeline
+// changes state.
 class CapturePipeline {
 public:
     class Listener {
@@ -73,7 +74,14 @@ public:
 
     // Builds the pipeline and runs it until the first picture arrives. Throws CaptureError with
     // GStreamer's message (or a timeout) when the device cannot deliver within `timeoutMs`.
-    static std::unique_ptr<CapturePipeline> start(PipelineSpec spec, Listener& listener, int timeoutMs);
+    // `whileStarting`, if given, is called once the elements are made and told to play, before
+    // the wait for the first picture.
+    static std::unique_ptr<CapturePipeline> start(PipelineSpec spec, Listener& listener, int timeoutMs,
+                                                  const std::function<void()>& whileStarting = {});
+    // From now on the bus's messages reach the Listener, on the calling thread's default main
+    // context; messages posted before wait on the bus until then. Failures are recorded at once
+    // either way (failed()). Call once the pipeline is on the window's thread.
+    void watchBus();
     ~CapturePipeline();
     CapturePipeline(const CapturePipeline&) = delete;
     CapturePipeline& operator=(const CapturePipeline&) = delete;
@@ -92,7 +100,8 @@ public:
     // Stops the streaming threads and releases the device; the pipeline is then dead.
     void halt();
 
-    // Preview and frame events; safe to call at any time on the window's thread.
+    // Preview and frame events; safe to call at any time on the window's thread. A sink set on a
+    // running pipeline is given the newest picture at once.
     void setPreviewSink(PreviewSink* sink);
     void setPreviewEnabled(bool enabled);
     void setPreviewFramesPerSecond(int framesPerSecond);
@@ -110,7 +119,7 @@ private:
     CapturePipeline(PipelineSpec spec, Listener& listener);
     void build();
     void buildRecording(GstElement* tee);
-    void run(int timeoutMs);
+    void run(int timeoutMs, const std::function<void()>& whileStarting);
     void recordFailure(const std::string& message);
     void postBuffer(const char* kind, GstBuffer* buffer);
     void deliverPreview(GstSample* sample);
@@ -146,8 +155,9 @@ private:
     std::string failureMessage_;
     std::atomic<bool> failed_{false};
 
-    std::mutex previewMutex_;  // guards previewSink_ while a picture is handed over
+    std::mutex previewMutex_;  // guards previewSink_ and latestPreview_ while a picture is handed over
     PreviewSink* previewSink_ = nullptr;
+    std::shared_ptr<const PreviewImage> latestPreview_;
     std::atomic<bool> previewWanted_{false};
     std::atomic<bool> previewEnabled_{true};
     std::atomic<int> previewFramesPerSecond_{DisplayOptions{}.previewFramesPerSecond};

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -72,6 +73,11 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
+    // Waits until the start-up has finished (on the window's thread; once it has, at no cost).
+    void awaitStartup();
+    // The audio sources, listed beside the start-up; waits for the list.
+    const std::vector<std::shared_ptr<AudioDevice>>& audioDevices();
+
     // Listener: on the window's thread, from the bus watch.
     void pipelineError(const std::string& message) override;
     void pipelineFrame(const VideoHeader& header) override;
@@ -86,8 +92,10 @@ public:
     void requireIdle(const char* what) const;
     void requireDialogs() const;
 
+    // `whileStarting` as for CapturePipeline::start.
     std::unique_ptr<CapturePipeline> startPipeline(int index, const VideoFormat& format,
-                                                   std::optional<PipelineSpec::Recording> recording);
+                                                   std::optional<PipelineSpec::Recording> recording,
+                                                   const std::function<void()>& whileStarting = {});
     // Connects device `index` in `format`; on failure the previous device and format run again and
     // CaptureError is thrown with `failurePrefix` and GStreamer's message.
     void switchTo(int index, const VideoFormat& format, std::int32_t statusCode, std::int32_t errorCode,
@@ -117,6 +125,16 @@ public:
             preview->previewAreaChanged();
         }
     }
+
+    // On the start-up thread: GStreamer, the device list, the first device connected.
+    void startUp();
+
+    // The start-up runs on a thread of its own; the audio sources are listed on another, begun by
+    // the start-up once the first device's elements are made.
+    std::future<void> startup;
+    std::future<std::vector<std::shared_ptr<AudioDevice>>> audioListing;
+    std::vector<std::shared_ptr<AudioDevice>> audioSources;
+    bool onStartupThread = false;  // only the start-up thread sets it, while it runs
 
     GstCaptureControlOptions options;
     std::shared_ptr<DeviceCatalog> catalog;
@@ -159,6 +177,19 @@ public:
 
 GstCaptureControl::Impl::Impl(GstCaptureControlOptions givenOptions) : options(std::move(givenOptions))
 {
+    // Starting GStreamer, asking the device monitor for the devices and waiting for the first
+    // device's first picture take tens of milliseconds, listing the audio sources (PulseAudio)
+    // as long again: done beside the window being built, they cost its start-up little.
+    startup = std::async(std::launch::async, [this] { startUp(); });
+}
+
+void GstCaptureControl::Impl::startUp()
+{
+    onStartupThread = true;
+    struct LeaveStartupThread {
+        bool& flag;
+        ~LeaveStartupThread() { flag = false; }
+    } leave{onStartupThread};
     if (!gst_is_initialized()) {
         GError* rawError = nullptr;
         if (!gst_init_check(nullptr, nullptr, &rawError)) {
@@ -173,26 +204,62 @@ GstCaptureControl::Impl::Impl(GstCaptureControlOptions givenOptions) : options(s
     }
     catalog = options.catalog ? options.catalog : SystemDeviceCatalog::forThisMachine();
     devices = catalog->videoDevices();
+    // The audio sources are listed while the first device starts: after its elements are made,
+    // as GStreamer loads one plugin at a time and PulseAudio's would hold up the device's.
+    const auto listAudioSources = [this] {
+        if (!audioListing.valid()) {
+            audioListing =
+                std::async(std::launch::async, [catalog = catalog] { return catalog->audioDevices(); });
+        }
+    };
     if (!options.connectFirstDevice) {
+        listAudioSources();
         return;
     }
     // The first device that connects; a busy camera should not leave the program without a picture.
     for (std::size_t index = 0; index < devices.size(); ++index) {
         const VideoFormat start = VideoFormatCaps::chooseDefault(devices[index]->formats());
         try {
-            adoptPipeline(startPipeline(static_cast<int>(index), start, std::nullopt),
+            adoptPipeline(startPipeline(static_cast<int>(index), start, std::nullopt, listAudioSources),
                           static_cast<int>(index), start);
             applyAutoSize();
-            return;
+            break;
         } catch (const CaptureError& error) {
             lastFailure =
                 "Could not connect to " + devices[index]->displayName() + ": " + error.description();
         }
     }
+    listAudioSources();  // when no device got as far as starting
+}
+
+void GstCaptureControl::Impl::awaitStartup()
+{
+    if (startup.valid()) {
+        startup.get();  // a failure other than a device's is raised here, at the first call
+        // The pipeline was started on the start-up thread; its messages come to this one.
+        if (pipeline) {
+            pipeline->watchBus();
+        }
+    }
+}
+
+const std::vector<std::shared_ptr<AudioDevice>>& GstCaptureControl::Impl::audioDevices()
+{
+    awaitStartup();
+    if (audioListing.valid()) {
+        audioSources = audioListing.get();
+    }
+    return audioSources;
 }
 
 GstCaptureControl::Impl::~Impl()
 {
+    if (startup.valid()) {
+        startup.wait();
+    }
+    if (audioListing.valid()) {
+        audioListing.wait();
+    }
     controls.reset();
     pipeline.reset();
 }
@@ -213,7 +280,8 @@ void GstCaptureControl::Impl::requireDialogs() const
 
 std::unique_ptr<CapturePipeline>
 GstCaptureControl::Impl::startPipeline(int index, const VideoFormat& startFormat,
-                                       std::optional<PipelineSpec::Recording> recording)
+                                       std::optional<PipelineSpec::Recording> recording,
+                                       const std::function<void()>& whileStarting)
 {
     PipelineSpec spec;
     spec.device = devices[static_cast<std::size_t>(index)];
@@ -222,7 +290,10 @@ GstCaptureControl::Impl::startPipeline(int index, const VideoFormat& startFormat
     if (spec.format.width <= 0 || spec.format.height <= 0) {
         throw CaptureError(spec.device->displayName() + " offers no picture format");
     }
-    auto started = CapturePipeline::start(std::move(spec), *this, options.connectTimeoutMs);
+    auto started = CapturePipeline::start(std::move(spec), *this, options.connectTimeoutMs, whileStarting);
+    if (!onStartupThread) {
+        started->watchBus();  // otherwise once on the window's thread: see awaitStartup()
+    }
     started->setPreviewFramesPerSecond(display.previewFramesPerSecond);
     started->setPreviewEnabled(previewEnabled);
     started->setFrameEventsEnabled(frameEventsEnabled);
@@ -391,7 +462,7 @@ void GstCaptureControl::Impl::runCapture()
     recording.filePath = temporaryFile;
     recording.compression = compression;
     recording.startGated = preciseCaptureControl;
-    const auto audioDevices = catalog->audioDevices();
+    const auto& audioDevices = this->audioDevices();
     if (captureAudio && !audioDevices.empty()) {
         const auto chosen = static_cast<std::size_t>(
             std::clamp(audio.sourceIndex, 0, static_cast<int>(audioDevices.size()) - 1));
@@ -488,34 +559,40 @@ GstCaptureControl::GstCaptureControl(GstCaptureControlOptions options)
 {
 }
 
+GstCaptureControl::Impl& GstCaptureControl::ready() const
+{
+    impl_->awaitStartup();
+    return *impl_;
+}
+
 GstCaptureControl::~GstCaptureControl() = default;
 
 void GstCaptureControl::setDialogPort(DeviceDialogPort* dialogs)
 {
-    impl_->dialogs = dialogs;
+    ready().dialogs = dialogs;
 }
 
 std::string GstCaptureControl::captureFilePath() const
 {
-    return impl_->options.captureFilePath;
+    return ready().options.captureFilePath;
 }
 
 void GstCaptureControl::setEventSink(CaptureEvents* events)
 {
-    impl_->events = events;
+    ready().events = events;
 }
 
 void GstCaptureControl::setPreviewSink(PreviewSink* preview)
 {
-    impl_->preview = preview;
-    if (impl_->pipeline) {
-        impl_->pipeline->setPreviewSink(preview);
+    ready().preview = preview;
+    if (ready().pipeline) {
+        ready().pipeline->setPreviewSink(preview);
     }
 }
 
 int GstCaptureControl::DriverCount()
 {
-    return static_cast<int>(impl_->devices.size());
+    return static_cast<int>(ready().devices.size());
 }
 
 std::string GstCaptureControl::DriverName(int index)
@@ -523,17 +600,17 @@ std::string GstCaptureControl::DriverName(int index)
     if (index < 0 || index >= DriverCount()) {
         throw CaptureError("There is no video capture device number " + std::to_string(index));
     }
-    return impl_->devices[static_cast<std::size_t>(index)]->displayName();
+    return ready().devices[static_cast<std::size_t>(index)]->displayName();
 }
 
 int GstCaptureControl::DriverIndex()
 {
-    return impl_->connectedIndex;
+    return ready().connectedIndex;
 }
 
 void GstCaptureControl::setDriverIndex(int index)
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     if (index < 0 || index >= DriverCount()) {
         const std::string message = "There is no video capture device number " + std::to_string(index);
         d.raiseError(CaptureErrorCode::kConnectFailed, message);
@@ -554,7 +631,7 @@ void GstCaptureControl::setDriverIndex(int index)
 
 std::string GstCaptureControl::InfoText()
 {
-    const Impl& d = *impl_;
+    const Impl& d = ready();
     if (d.devices.empty()) {
         return d.lastFailure.empty() ? "No video capture device" : d.lastFailure;
     }
@@ -574,28 +651,28 @@ std::string GstCaptureControl::InfoText()
 
 bool GstCaptureControl::HasSourceDialog()
 {
-    return impl_->controls != nullptr;
+    return ready().controls != nullptr;
 }
 
 bool GstCaptureControl::HasFormatDialog()
 {
-    const auto device = impl_->connectedDevice();
+    const auto device = ready().connectedDevice();
     return device && device->formats().size() > 1;
 }
 
 bool GstCaptureControl::HasDisplayDialog()
 {
-    return impl_->connectedIndex >= 0;
+    return ready().connectedIndex >= 0;
 }
 
 bool GstCaptureControl::HasAudio()
 {
-    return impl_->catalog && !impl_->catalog->audioDevices().empty();
+    return !ready().audioDevices().empty();
 }
 
 void GstCaptureControl::ShowSourceDialog()
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     d.requireDialogs();
     const auto device = d.connectedDevice();
     if (!device || !d.controls) {
@@ -607,7 +684,7 @@ void GstCaptureControl::ShowSourceDialog()
 
 void GstCaptureControl::ShowFormatDialog()
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     d.requireDialogs();
     d.requireIdle("change the video format");
     const auto device = d.connectedDevice();
@@ -622,7 +699,7 @@ void GstCaptureControl::ShowFormatDialog()
 
 void GstCaptureControl::ShowDisplayDialog()
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     d.requireDialogs();
     DisplayOptions current = d.display;
     current.previewEnabled = d.previewEnabled;
@@ -645,7 +722,7 @@ void GstCaptureControl::ShowDisplayDialog()
 
 void GstCaptureControl::ShowCompressionDialog()
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     d.requireDialogs();
     std::vector<EncoderChoice> encoders;
     for (const auto& [factory, name] :
@@ -672,10 +749,9 @@ void GstCaptureControl::ShowCompressionDialog()
 
 void GstCaptureControl::ShowAudioDialog()
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     d.requireDialogs();
-    const auto audioDevices =
-        d.catalog ? d.catalog->audioDevices() : std::vector<std::shared_ptr<AudioDevice>>{};
+    const auto& audioDevices = d.audioDevices();
     if (audioDevices.empty()) {
         throw CaptureError("There is no audio source");
     }
@@ -696,7 +772,7 @@ void GstCaptureControl::ShowAudioDialog()
 
 void GstCaptureControl::StartCapture()
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     if (d.captureState != Impl::CaptureState::Idle) {
         throw CaptureError("A capture is already running");
     }
@@ -720,29 +796,29 @@ void GstCaptureControl::StartCapture()
 
 void GstCaptureControl::ProceedCapture()
 {
-    if (impl_->captureState == Impl::CaptureState::WaitingToProceed) {
-        impl_->proceedRequested = true;
+    if (ready().captureState == Impl::CaptureState::WaitingToProceed) {
+        ready().proceedRequested = true;
     }
 }
 
 void GstCaptureControl::AbortCapture()
 {
-    if (impl_->captureState == Impl::CaptureState::WaitingToProceed ||
-        impl_->captureState == Impl::CaptureState::Recording) {
-        impl_->abortRequested = true;
+    if (ready().captureState == Impl::CaptureState::WaitingToProceed ||
+        ready().captureState == Impl::CaptureState::Recording) {
+        ready().abortRequested = true;
     }
 }
 
 void GstCaptureControl::StopCapture()
 {
-    if (impl_->captureState != Impl::CaptureState::Idle) {
-        impl_->stopRequested = true;
+    if (ready().captureState != Impl::CaptureState::Idle) {
+        ready().stopRequested = true;
     }
 }
 
 void GstCaptureControl::SaveFrameDIB(const std::string& path)
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     const auto device = d.connectedDevice();
     if (!d.pipeline || !device) {
         throw CaptureError("Cannot save a frame to " + path + ": " +
@@ -762,7 +838,7 @@ void GstCaptureControl::SaveFrameDIB(const std::string& path)
 
 void GstCaptureControl::SaveCaptureFileAs(const std::string& path)
 {
-    const std::string& captureFile = impl_->options.captureFilePath;
+    const std::string& captureFile = ready().options.captureFilePath;
     UniqueFd source(::open(captureFile.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source) {
         if (errno == ENOENT) {
@@ -778,126 +854,126 @@ void GstCaptureControl::SaveCaptureFileAs(const std::string& path)
 
 bool GstCaptureControl::AutoSize()
 {
-    return impl_->autoSize;
+    return ready().autoSize;
 }
 
 void GstCaptureControl::setAutoSize(bool on)
 {
-    impl_->autoSize = on;
-    impl_->applyAutoSize();
+    ready().autoSize = on;
+    ready().applyAutoSize();
 }
 
 bool GstCaptureControl::AutoCenter()
 {
-    return impl_->autoCenter;
+    return ready().autoCenter;
 }
 
 void GstCaptureControl::setAutoCenter(bool on)
 {
-    impl_->autoCenter = on;
+    ready().autoCenter = on;
 }
 
 bool GstCaptureControl::StretchPreview()
 {
-    return impl_->stretchPreview;
+    return ready().stretchPreview;
 }
 
 void GstCaptureControl::setStretchPreview(bool on)
 {
-    impl_->stretchPreview = on;
+    ready().stretchPreview = on;
 }
 
 bool GstCaptureControl::PreviewEnabled()
 {
-    return impl_->previewEnabled;
+    return ready().previewEnabled;
 }
 
 void GstCaptureControl::setPreviewEnabled(bool on)
 {
-    impl_->previewEnabled = on;
-    if (impl_->pipeline) {
-        impl_->pipeline->setPreviewEnabled(on);
+    ready().previewEnabled = on;
+    if (ready().pipeline) {
+        ready().pipeline->setPreviewEnabled(on);
     }
 }
 
 bool GstCaptureControl::CaptureAudio()
 {
-    return impl_->captureAudio;
+    return ready().captureAudio;
 }
 
 void GstCaptureControl::setCaptureAudio(bool on)
 {
-    impl_->captureAudio = on;
+    ready().captureAudio = on;
 }
 
 bool GstCaptureControl::PreciseCaptureControl()
 {
-    return impl_->preciseCaptureControl;
+    return ready().preciseCaptureControl;
 }
 
 void GstCaptureControl::setPreciseCaptureControl(bool on)
 {
-    impl_->preciseCaptureControl = on;
+    ready().preciseCaptureControl = on;
 }
 
 bool GstCaptureControl::ConfirmCapture()
 {
-    return impl_->confirmCapture;
+    return ready().confirmCapture;
 }
 
 void GstCaptureControl::setConfirmCapture(bool on)
 {
-    impl_->confirmCapture = on;
+    ready().confirmCapture = on;
 }
 
 bool GstCaptureControl::FrameEventsEnabled()
 {
-    return impl_->frameEventsEnabled;
+    return ready().frameEventsEnabled;
 }
 
 void GstCaptureControl::setFrameEventsEnabled(bool on)
 {
-    impl_->frameEventsEnabled = on;
-    if (impl_->pipeline) {
-        impl_->pipeline->setFrameEventsEnabled(on);
+    ready().frameEventsEnabled = on;
+    if (ready().pipeline) {
+        ready().pipeline->setFrameEventsEnabled(on);
     }
 }
 
 int GstCaptureControl::Width()
 {
-    return impl_->width;
+    return ready().width;
 }
 
 void GstCaptureControl::setWidth(int pixels)
 {
     // While AutoSize is on the area follows the video; otherwise any sensible size is taken.
-    const bool followsVideo = impl_->autoSize && impl_->format.width > 0;
+    const bool followsVideo = ready().autoSize && ready().format.width > 0;
     if (!followsVideo && pixels >= 1 && pixels <= kLargestPreviewSide) {
-        impl_->width = pixels;
+        ready().width = pixels;
     }
 }
 
 int GstCaptureControl::Height()
 {
-    return impl_->height;
+    return ready().height;
 }
 
 void GstCaptureControl::setHeight(int pixels)
 {
-    const bool followsVideo = impl_->autoSize && impl_->format.height > 0;
+    const bool followsVideo = ready().autoSize && ready().format.height > 0;
     if (!followsVideo && pixels >= 1 && pixels <= kLargestPreviewSide) {
-        impl_->height = pixels;
+        ready().height = pixels;
     }
 }
 
 VideoFormat GstCaptureControl::currentFormat() const
 {
-    return impl_->connectedIndex >= 0 ? impl_->format : VideoFormat{};
+    return ready().connectedIndex >= 0 ? ready().format : VideoFormat{};
 }
 
 void GstCaptureControl::applyFormat(const VideoFormat& wanted)
 {
-    Impl& d = *impl_;
+    Impl& d = ready();
     d.requireIdle("change the video format");
     const auto device = d.connectedDevice();
     if (!device) {
@@ -915,7 +991,7 @@ void GstCaptureControl::applyFormat(const VideoFormat& wanted)
 
 RecordingStatistics GstCaptureControl::lastCaptureStatistics() const
 {
-    return impl_->lastStatistics;
+    return ready().lastStatistics;
 }
 
 }  // namespace quintarn

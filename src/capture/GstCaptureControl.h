@@ -17,7 +17,7 @@ struct GstCaptureControlOptions {
     // The capture file that StartCapture fills. Empty: Capture.avi in the user's cache folder
     // ($XDG_CACHE_HOME/quintarn, else ~/.cache/quintarn).
     std::string captureFilePath;
-    // Connect to the first device while constructing, as the window expects at start-up.
+    // Connect to the first device at start-up, as the window expects.
     bool connectFirstDevice = true;
     // How long SaveFrameDIB waits for a settled picture after connecting, in milliseconds.
     int firstFrameTimeoutMs = 4000;
@@ -36,6 +36,11 @@ struct GstCaptureControlOptions {
 // All calls and all events happen on the window's thread. Events travel from GStreamer's
 // streaming threads over the pipeline's bus, whose watch runs on GLib's default main context:
 // Qt's event loop dispatches that context, and tests iterate it themselves.
+//
+// The constructor returns at once: GStreamer is started, the devices are listed and the first one
+// is connected on a thread of its own, so the window can be built meanwhile; every call waits for
+// that start-up first (HasAudio and the audio dialog also for the list of audio sources, made on
+// another thread beside it). Answers are the same as if the constructor had done it all.
 //
 // It can be made with no device present; DriverCount is then 0 and every operation that needs a
 // device throws CaptureError. Without a dialog port the Show*Dialog calls throw CaptureError and
@@ -116,6 +121,9 @@ public:
 
 private:
     class Impl;
+    // The state, once the start-up (begun by the constructor on a thread of its own) has finished.
+    Impl& ready() const;
+
     std::unique_ptr<Impl> impl_;
 };
 

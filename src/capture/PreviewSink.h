@@ -33,7 +33,8 @@ struct PreviewImage {
 class PreviewSink {
 public:
     virtual ~PreviewSink() = default;
-    // Called on a streaming thread, not the window's: the sink must hand the image over safely.
+    // Called on a streaming thread, and on the window's thread when the sink is attached to a
+    // running device (with the newest picture): the sink must hand the image over safely.
     virtual void presentFrame(std::shared_ptr<const PreviewImage> image) = 0;
     // Called on the window's thread when the control's Width/Height changed by itself
     // (AutoSize after a format change), so the window can move and size the preview area.

@@ -53,16 +53,27 @@ void PreviewArea::presentFrame(std::shared_ptr<const PreviewImage> image)
 
 void PreviewArea::takeNewestFrame()
 {
+    {
+        std::lock_guard lock(mailboxMutex_);
+        handOverPosted_ = false;
+    }
+    if (adoptNewestFrame()) {
+        update();
+    }
+}
+
+bool PreviewArea::adoptNewestFrame()
+{
     std::shared_ptr<const PreviewImage> newest;
     {
         std::lock_guard lock(mailboxMutex_);
         newest = std::move(mailbox_);
-        handOverPosted_ = false;
     }
     if (newest && isDrawable(*newest)) {
         shown_ = std::move(newest);
-        update();
+        return true;
     }
+    return false;
 }
 
 void PreviewArea::previewAreaChanged()
@@ -83,6 +94,9 @@ void PreviewArea::followControl()
 
 void PreviewArea::paintEvent(QPaintEvent*)
 {
+    // Whatever asked for this paint (the hand-over, or the window being shown or uncovered), it
+    // shows the newest picture there is.
+    adoptNewestFrame();
     QPainter painter(this);
     if (!shown_) {
         painter.fillRect(rect(), Qt::black);

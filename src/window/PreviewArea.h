@@ -16,7 +16,8 @@ namespace quintarn {
 // Frames arrive on a streaming thread. Only the newest one is kept: the streaming thread swaps it
 // into a mailbox under a short lock and, if none is pending yet, posts one hand-over to the
 // window's thread; a slow window so skips frames instead of queueing them. The thread never waits
-// for the window.
+// for the window. Any paint takes the mailbox's frame too, so the window's first paint already
+// shows a picture that arrived before the event loop ran.
 //
 // Drawing follows the control's settings: StretchPreview scales the picture to the area;
 // otherwise it is drawn pixel for pixel, centred in the area with AutoCenter and at the top-left
@@ -52,6 +53,8 @@ protected:
 private:
     // Window thread: takes the newest frame out of the mailbox and schedules a repaint.
     void takeNewestFrame();
+    // Window thread: makes the mailbox's frame, if any and drawable, the one shown. True if so.
+    bool adoptNewestFrame();
 
     CaptureControl& ezVidCap1_;
     QPoint place_;

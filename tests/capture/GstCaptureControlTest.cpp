@@ -7,15 +7,18 @@
 #include "capture/TestToneDevice.h"
 #include "support/TemporaryFolder.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <mutex>
 #include <set>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quintarn {
@@ -253,6 +256,92 @@ TEST_F(CaptureControlTest, ConnectedTestPatternDescribesItself)
     EXPECT_TRUE(control->AutoSize());
     EXPECT_EQ(control->Width(), 640);
     EXPECT_EQ(control->Height(), 480);
+}
+
+// A catalog that holds its lists back until it is opened.
+class GatedCatalog : public ListCatalog {
+public:
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            opened_ = true;
+        }
+        openedChanged_.notify_all();
+    }
+    std::vector<std::shared_ptr<CaptureDevice>> videoDevices() override
+    {
+        waitUntilOpen();
+        return ListCatalog::videoDevices();
+    }
+    std::vector<std::shared_ptr<AudioDevice>> audioDevices() override
+    {
+        waitUntilOpen();
+        return ListCatalog::audioDevices();
+    }
+
+private:
+    void waitUntilOpen()
+    {
+        std::unique_lock lock(mutex_);
+        openedChanged_.wait(lock, [&] { return opened_; });
+    }
+    std::mutex mutex_;
+    std::condition_variable openedChanged_;
+    bool opened_ = false;
+};
+
+TEST_F(CaptureControlTest, StartsUpBesideItsCallerAndAnswersOnceReady)
+{
+    auto gated = std::make_shared<GatedCatalog>();
+    gated->video = {std::make_shared<TestPatternDevice>()};
+    gated->audio = {std::make_shared<TestToneDevice>()};
+    // Should the constructor wait for the device lists, this opens them after a while, and says so.
+    std::mutex mutex;
+    std::condition_variable constructedChanged;
+    bool constructed = false;
+    bool constructorWaited = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!constructedChanged.wait_for(lock, 10s, [&] { return constructed; })) {
+            constructorWaited = true;
+            gated->open();
+        }
+    });
+    GstCaptureControlOptions options;
+    options.catalog = gated;
+    options.captureFilePath = (temp.path() / "Capture.avi").string();
+    GstCaptureControl control(options);
+    {
+        std::lock_guard lock(mutex);
+        constructed = true;
+    }
+    constructedChanged.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(constructorWaited) << "the constructor waited for the device lists";
+
+    gated->open();
+    // Every answer waits for the start-up, and is the one a finished start-up gives.
+    EXPECT_EQ(control.DriverCount(), 1);
+    EXPECT_EQ(control.DriverIndex(), 0);
+    EXPECT_TRUE(control.HasSourceDialog());
+    EXPECT_TRUE(control.HasAudio());
+    EXPECT_EQ(control.Width(), 640);
+    control.SaveFrameDIB(framePath(1));
+    EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, 640);
+}
+
+TEST_F(CaptureControlTest, GoesAwayCleanlyWhileStillStartingUp)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto catalog = std::make_shared<ListCatalog>();
+        catalog->video = {std::make_shared<TestPatternDevice>()};
+        GstCaptureControlOptions options;
+        options.catalog = catalog;
+        options.captureFilePath = (temp.path() / "Capture.avi").string();
+        auto control = std::make_unique<GstCaptureControl>(options);
+        control.reset();  // the start-up may be anywhere: listing, building, waiting for a picture
+    }
 }
 
 // Devices whose element fails: V4L2 nodes that cannot be opened or are no camera, and a device
