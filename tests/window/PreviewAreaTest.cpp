@@ -76,6 +76,27 @@ TEST(PreviewArea, MalformedFramesAreNotShown)
     EXPECT_EQ(area.shownImage(), nullptr);
 }
 
+TEST(PreviewArea, APaintShowsTheNewestFrameBeforeItsHandOverRuns)
+{
+    WindowTestRig rig;
+    PreviewArea& area = rig.open().previewArea();
+    // Rows lent by their owner (as the capture control lends a mapped buffer), not copied.
+    auto owned = solidImage(64, 48, 0, 255, 0);
+    auto lent = std::make_shared<PreviewImage>();
+    lent->width = owned->width;
+    lent->height = owned->height;
+    lent->strideBytes = owned->strideBytes;
+    lent->lentPixels = owned->pixels;
+    lent->lender = owned;
+    area.presentFrame(lent);
+    // No event processed yet: the hand-over is still queued, and a paint takes the frame itself.
+    const QImage shot = grab(area);
+    EXPECT_EQ(area.shownImage(), lent);
+    EXPECT_EQ(QColor(shot.pixel(area.width() / 2, area.height() / 2)), QColor(0, 255, 0));
+    rig.processEvents();
+    EXPECT_EQ(area.shownImage(), lent);
+}
+
 TEST(PreviewArea, DrawsByStretchAndCentreSettings)
 {
     struct Case {
