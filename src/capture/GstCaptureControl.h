@@ -1,9 +1,16 @@
 #pragma once
 
 #include "capture/CaptureControl.h"
-#include "capture/CapturePipeline.h"
+#include "capture/CaptureEventForwarder.h"
+#include "capture/CaptureSettings.h"
+#include "capture/CaptureStartup.h"
 #include "capture/DeviceCatalog.h"
 #include "capture/DeviceDialogPort.h"
+#include "capture/ModalPump.h"
+#include "capture/PipelinePlan.h"
+#include "capture/PreviewAreaSize.h"
+#include "capture/Recorder.h"
+#include "capture/SampleBmpEncoder.h"
 
 #include <memory>
 #include <string>
@@ -25,22 +32,23 @@ struct GstCaptureControlOptions {
     int connectTimeoutMs = 8000;
 };
 
-// The capture control over GStreamer: every device (cameras through v4l2src, the built-in test
-// pattern) runs the same pipeline
+// The capture control over GStreamer. Every device (cameras through v4l2src, the built-in test
+// pattern) runs the same pipeline (CapturePipeline); the control is a facade over parts with one
+// job each:
 //
-//   source -> (jpegdec for Motion-JPEG) -> videoconvert -> tee -+-> appsink (newest frame, for SaveFrameDIB)
-//                                                               +-> preview (BGRx to the PreviewSink)
-//                                                               +-> encoder -> avimux -> file (while
-//                                                               capturing)
+//   CaptureStartup   GStreamer, the device list and the first device, made beside the window
+//   DeviceSession    the devices, the connected one and its pipeline, switching with roll-back
+//   Recorder         captures into the capture file, inside the call that starts them
+//   ModalPump        keeps the window alive while such a call runs
+//   CaptureSettings  the settings, held once
 //
 // All calls and all events happen on the window's thread. Events travel from GStreamer's
 // streaming threads over the pipeline's bus, whose watch runs on GLib's default main context:
 // Qt's event loop dispatches that context, and tests iterate it themselves.
 //
-// The constructor returns at once: GStreamer is started, the devices are listed and the first one
-// is connected on a thread of its own, so the window can be built meanwhile; every call waits for
-// that start-up first (HasAudio and the audio dialog also for the list of audio sources, made on
-// another thread beside it). Answers are the same as if the constructor had done it all.
+// The constructor returns at once; every call waits for the start-up first (HasAudio and the
+// audio dialog also for the list of audio sources). Answers are the same as if the constructor
+// had done it all.
 //
 // It can be made with no device present; DriverCount is then 0 and every operation that needs a
 // device throws CaptureError. Without a dialog port the Show*Dialog calls throw CaptureError and
@@ -48,8 +56,8 @@ struct GstCaptureControlOptions {
 // capture proceeds at once, as nobody could answer OnCaptureControl.
 //
 // StartCapture returns when the capture ends: the window's click in the preview area calls
-// StopCapture from inside OnYield. A window that closes during a capture should call StopCapture
-// too, so the capture file is finished before the control goes away.
+// StopCapture from inside OnYield. A window that closes during a capture calls StopCapture too,
+// so the capture file is finished before the control goes away.
 class GstCaptureControl : public CaptureControl {
 public:
     explicit GstCaptureControl(GstCaptureControlOptions options = {});
@@ -120,11 +128,25 @@ public:
     RecordingStatistics lastCaptureStatistics() const;
 
 private:
-    class Impl;
-    // The state, once the start-up (begun by the constructor on a thread of its own) has finished.
-    Impl& ready() const;
+    // The device session, once the start-up has finished; the first call sizes the preview area
+    // to the device the start-up connected.
+    DeviceSession& session();
+    // The same for the const reads: waiting for the start-up changes nothing they can see.
+    const DeviceSession& session() const { return const_cast<GstCaptureControl*>(this)->session(); }
+    void requireDialogs() const;
+    void followVideoSize();
 
-    std::unique_ptr<Impl> impl_;
+    DeviceDialogPort* dialogs_ = nullptr;
+    PreviewSink* preview_ = nullptr;
+    CaptureSettings settings_;
+    PreviewAreaSize previewArea_;
+    CaptureEventForwarder events_{settings_};
+    ModalPump pump_{events_};
+    SampleBmpEncoder bmpEncoder_;
+    Recorder recorder_{pump_, events_};
+    bool sizedToFirstDevice_ = false;
+    // Made last and gone first: its threads use the parts above.
+    std::unique_ptr<CaptureStartup> startup_;
 };
 
 }  // namespace quintarn

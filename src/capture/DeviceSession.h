@@ -1,0 +1,108 @@
+#pragma once
+
+#include "capture/CaptureDevice.h"
+#include "capture/CaptureEvents.h"
+#include "capture/CapturePipeline.h"
+#include "capture/CaptureSettings.h"
+#include "capture/DeviceControlSet.h"
+#include "capture/PreviewSink.h"
+#include "capture/VideoFormat.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quintarn {
+
+// The devices and the one that is connected: the list, each device's chosen format, the running
+// pipeline with the device's controls, and switching between devices and formats with roll-back
+// (a device or format that fails leaves the previous one running). Reports connections, format
+// changes and failures as OnStatus and OnError.
+class DeviceSession {
+public:
+    struct Timeouts {
+        std::chrono::milliseconds connect{8000};     // for a device's first picture
+        std::chrono::milliseconds firstFrame{4000};  // for a settled picture to save after connecting
+    };
+
+    // `events` and `settings` must outlive the session; the settings' preview and frame-event
+    // parts are applied to every pipeline it starts.
+    DeviceSession(std::vector<std::shared_ptr<CaptureDevice>> devices, CaptureEvents& events,
+                  const CaptureSettings& settings, Timeouts timeouts);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    // During start-up, on a thread of its own: connects the first device that works in its
+    // default format, so a busy camera does not leave the program without a picture.
+    // `whileStarting` as for CapturePipeline::start.
+    void connectFirstWorking(const std::function<void()>& whileStarting);
+    // Why nothing is connected, when something stands in the way of every device.
+    void setFailure(std::string failure) { lastFailure_ = std::move(failure); }
+    // Once the session is used on the window's thread: the pipeline reports here from now on.
+    void takeOverOnThisThread();
+
+    const std::vector<std::shared_ptr<CaptureDevice>>& devices() const { return devices_; }
+    int connectedIndex() const { return connectedIndex_; }
+    std::shared_ptr<CaptureDevice> connectedDevice() const;
+    // The format of the connected device (or of the one that last failed).
+    const VideoFormat& format() const { return format_; }
+    bool isConnected() const { return pipeline_ && !pipeline_->failed(); }
+    const std::string& lastFailure() const { return lastFailure_; }
+    DeviceControlSet* controls() const { return controls_.get(); }
+    // What the status panel says of the device.
+    std::string describe() const;
+
+    // Connects device `index` in the format last chosen for it (else its default). Throws
+    // CaptureError and keeps the previous device when it fails.
+    void connect(int index);
+    // Switches the connected device to `format`; throws CaptureError and keeps the old format
+    // when it fails.
+    void changeFormat(const VideoFormat& format);
+
+    // Replaces the live pipeline by one that also records. Throws CaptureError; the device is
+    // then released (see runLive).
+    void startRecording(const RecordingPlan& recording);
+    CapturePipeline* pipeline() { return pipeline_.get(); }
+    // Stops the pipeline and releases the device.
+    void release();
+    // Connects the current device and format again, live; a failure is reported as OnError.
+    void runLive();
+
+    void setPreviewSink(PreviewSink* sink);
+    // Applies the settings' preview and frame-event parts to the running pipeline.
+    void applySettings();
+
+    // The newest picture for a save to `path`: waits only for a settled picture right after
+    // connecting. Throws CaptureError "Cannot save a frame to <path>: <why>".
+    GstSamplePtr newestFrameFor(const std::string& path);
+
+private:
+    std::unique_ptr<CapturePipeline> startPipeline(int index, const VideoFormat& format,
+                                                   std::optional<RecordingPlan> recording,
+                                                   const std::function<void()>& whileStarting = {});
+    void adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format);
+    void switchTo(int index, const VideoFormat& format, std::int32_t statusCode, std::int32_t errorCode,
+                  const std::string& failurePrefix);
+    void onPipelineFailure(const std::string& message);
+
+    std::vector<std::shared_ptr<CaptureDevice>> devices_;
+    CaptureEvents& events_;
+    const CaptureSettings& settings_;
+    Timeouts timeouts_;
+    bool busWatchDeferred_ = true;  // until the session is on the window's thread
+    PreviewSink* previewSink_ = nullptr;
+
+    int connectedIndex_ = -1;
+    VideoFormat format_;
+    std::map<int, VideoFormat> chosenFormats_;  // per device, so switching back keeps its format
+    std::unique_ptr<CapturePipeline> pipeline_;
+    std::unique_ptr<DeviceControlSet> controls_;
+    std::chrono::steady_clock::time_point connectedAt_;
+    std::string lastFailure_;
+};
+
+}  // namespace quintarn

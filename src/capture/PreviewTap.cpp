@@ -1,0 +1,137 @@
+#include "capture/PreviewTap.h"
+
+#include "capture/MappedVideoFrame.h"
+#include "capture/PipelineElements.h"
+
+#include <algorithm>
+#include <span>
+
+namespace quintarn {
+namespace {
+
+constexpr int kFastestPreviewPerSecond = 120;
+
+int clampRate(int framesPerSecond)
+{
+    return std::clamp(framesPerSecond, 1, kFastestPreviewPerSecond);
+}
+
+}  // namespace
+
+PreviewTap::PreviewTap(bool enabled, int framesPerSecond)
+    : enabled_(enabled), framesPerSecond_(clampRate(framesPerSecond))
+{
+}
+
+void PreviewTap::attach(GstBin* bin, GstElement* tee, Branch branch)
+{
+    branch_ = branch;
+    GstElement* sink = PipelineElements::add(bin, "appsink");
+    PipelineElements::configureNewestOnlySink(sink, PipelineElements::caps("video/x-raw,format=BGRx").get());
+    GstElement* branchStart = sink;
+    if (branch == Branch::ConvertedBehindLeakyQueue) {
+        GstElement* queue = PipelineElements::add(bin, "queue");
+        g_object_set(queue, "leaky", 2 /* downstream: drop the oldest */, "max-size-buffers", 1u,
+                     "max-size-bytes", 0u, "max-size-time", guint64{0}, nullptr);
+        GstElement* convert = PipelineElements::add(bin, "videoconvert");
+        PipelineElements::link(queue, convert);
+        PipelineElements::link(convert, sink);
+        branchStart = queue;
+    }
+    PipelineElements::link(tee, branchStart);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    GstPadPtr branchInput(gst_element_get_static_pad(branchStart, "sink"));
+    GstPadPtr teeOutput(gst_pad_get_peer(branchInput.get()));
+    gst_pad_add_probe(teeOutput.get(), GST_PAD_PROBE_TYPE_BUFFER, onBranchInput, this, nullptr);
+}
+
+void PreviewTap::setSink(PreviewSink* sink)
+{
+    // Waits for a picture being handed over, so the old sink is never called afterwards.
+    std::lock_guard lock(mutex_);
+    sink_ = sink;
+    watched_ = sink != nullptr;
+    if (sink != nullptr && latest_ && enabled_) {
+        sink->presentFrame(latest_);
+    }
+}
+
+void PreviewTap::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+}
+
+void PreviewTap::setFramesPerSecond(int framesPerSecond)
+{
+    framesPerSecond_ = clampRate(framesPerSecond);
+}
+
+void PreviewTap::deliver(GstSample* sample)
+{
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx) {
+        return;
+    }
+    // The picture is lent to the sink as it lies in the buffer: the mapping (which holds a
+    // reference to the buffer) goes away with the last PreviewImage that shows it.
+    auto mapping = std::make_shared<MappedVideoFrame>(&info, gst_sample_get_buffer(sample), GST_MAP_READ);
+    if (!mapping->mapped()) {
+        return;
+    }
+    const GstVideoFrame& frame = mapping->frame();
+    const auto* rows = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const auto* mappedEnd = frame.map[0].data + frame.map[0].size;
+    if (rows < frame.map[0].data || rows >= mappedEnd) {
+        return;
+    }
+    auto image = std::make_shared<PreviewImage>();
+    image->width = GST_VIDEO_FRAME_WIDTH(&frame);
+    image->height = GST_VIDEO_FRAME_HEIGHT(&frame);
+    image->strideBytes = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    image->lentPixels = std::span<const std::uint8_t>(rows, static_cast<std::size_t>(mappedEnd - rows));
+    image->lender = std::move(mapping);
+    std::lock_guard lock(mutex_);
+    latest_ = image;
+    if (sink_ != nullptr && enabled_) {
+        sink_->presentFrame(std::move(image));
+    }
+}
+
+GstFlowReturn PreviewTap::onNewSample(GstAppSink* sink, gpointer selfPointer)
+{
+    GstSamplePtr sample(gst_app_sink_pull_sample(sink));
+    if (sample) {
+        static_cast<PreviewTap*>(selfPointer)->deliver(sample.get());
+    }
+    return GST_FLOW_OK;
+}
+
+GstPadProbeReturn PreviewTap::onBranchInput(GstPad*, GstPadProbeInfo* info, gpointer selfPointer)
+{
+    auto* self = static_cast<PreviewTap*>(selfPointer);
+    // While live a picture costs nothing more on its way to the preview, and the newest is kept
+    // for a sink still to come; during a capture one nobody shows is not converted.
+    if (!self->enabled_ || (self->branch_ == Branch::ConvertedBehindLeakyQueue && !self->watched_)) {
+        return GST_PAD_PROBE_DROP;
+    }
+    // The pictures' own times, where they have them: a device's timestamps are as regular as its
+    // rate, while the moments pictures reach this point jitter with the machine's load.
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    const std::int64_t nowNs = buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)
+                                   ? static_cast<std::int64_t>(GST_BUFFER_PTS(buffer))
+                                   : g_get_monotonic_time() * 1000;
+    const std::int64_t intervalNs = 1000000000LL / self->framesPerSecond_;
+    const std::int64_t last = self->lastShownNs_;
+    // A little slack, so a 30 fps source is not cut to 15 at a 30 fps limit by rounding.
+    // A time going backwards (a new stream) starts over.
+    if (last >= 0 && nowNs >= last && nowNs - last < intervalNs * 9 / 10) {
+        return GST_PAD_PROBE_DROP;
+    }
+    self->lastShownNs_ = nowNs;
+    return GST_PAD_PROBE_OK;
+}
+
+}  // namespace quintarn
