@@ -411,15 +411,14 @@ void frmCapTest::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float x
 
 void frmCapTest::closeEvent(QCloseEvent* event)
 {
-    // Closing ends the program at once. A capture running below us (we are inside its yield)
-    // would keep its own loop going after the main loop has been told to quit; it is ended so the
-    // program can leave. Nothing else is stopped, saved or started.
-    if (yieldDepth_ > 0) {
-        try {
-            ezVidCap1_.StopCapture();
-        } catch (const std::exception&) {
-            // Leaving regardless.
-        }
+    // Closing ends the program at once. A capture running below us would keep its own loop going
+    // after the main loop has been told to quit, whether the close came through OnYield or
+    // through the control's own event pump; it is ended so the program can leave (with no capture
+    // running this does nothing). Nothing else is stopped, saved or started.
+    try {
+        ezVidCap1_.StopCapture();
+    } catch (const std::exception&) {
+        // Leaving regardless.
     }
     event->accept();
 }
