@@ -138,6 +138,8 @@ std::string CommandLine::usage()
            "\n"
            "Without options it reads Images/ in its own folder, saves the video as\n"
            "Videos/TimeLapse_YYYYMMDD-HHMMSS.mp4 there and shows its progress in a window.\n"
+           "When Videos/ already holds the video of the same frames, that video is shown\n"
+           "instead of making it again; --output always makes a new one.\n"
            "\n"
            "  --input DIR      read the frames from DIR\n"
            "  --output FILE    save the video as FILE (an existing file is never replaced)\n"

@@ -67,8 +67,13 @@ std::string durationText(std::chrono::nanoseconds duration)
     if (minutes < 120) {
         return std::to_string(minutes) + " min";
     }
-    return std::to_string(minutes / 60) + " h" +
-           (minutes % 60 != 0 ? " " + std::to_string(minutes % 60) + " min" : "");
+    std::string text = std::to_string(minutes / 60) + " h";
+    if (minutes % 60 != 0) {
+        text += ' ';
+        text += std::to_string(minutes % 60);
+        text += " min";
+    }
+    return text;
 }
 
 // The time from one frame of a run to the next, per frame number between them (lost frames

@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <signal.h>
+#include <thread>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -50,6 +51,26 @@ protected:
             const auto path = images / FrameSelector::frameFileName(number);
             TestBitmap::grey(width, height, static_cast<std::uint8_t>(number * 5)).write(path);
             testing::setModificationTime(path, latest ? now - 1h + number * 1s : now - 5h);
+        }
+    }
+
+    // Frames of noise: at a slow preset, long enough to be interrupted in the middle.
+    void writeNoiseFrames(int count)
+    {
+        std::mt19937 noise(7);
+        const auto now = std::chrono::system_clock::now();
+        for (int number = 1; number <= count; ++number) {
+            TestBitmap bitmap;
+            bitmap.width = 320;
+            bitmap.height = 240;
+            bitmap.colour = [&noise](int, int) {
+                const auto value = static_cast<std::uint8_t>(noise());
+                return testing::Rgb{value, static_cast<std::uint8_t>(value * 3),
+                                    static_cast<std::uint8_t>(value * 7)};
+            };
+            const auto path = images / FrameSelector::frameFileName(number);
+            bitmap.write(path);
+            testing::setModificationTime(path, now - 1h + number * 1s);
         }
     }
 
@@ -273,22 +294,7 @@ TEST_F(ReelkilnCommandLineTest, SmoothsFlickerOnRequest)
 
 TEST_F(ReelkilnCommandLineTest, AnInterruptedRunLeavesNothing)
 {
-    // Frames of noise at the slowest preset: long enough to be interrupted in the middle.
-    std::mt19937 noise(7);
-    const auto now = std::chrono::system_clock::now();
-    for (int number = 1; number <= 80; ++number) {
-        TestBitmap bitmap;
-        bitmap.width = 320;
-        bitmap.height = 240;
-        bitmap.colour = [&noise](int, int) {
-            const auto value = static_cast<std::uint8_t>(noise());
-            return testing::Rgb{value, static_cast<std::uint8_t>(value * 3),
-                                static_cast<std::uint8_t>(value * 7)};
-        };
-        const auto path = images / FrameSelector::frameFileName(number);
-        bitmap.write(path);
-        testing::setModificationTime(path, now - 1h + number * 1s);
-    }
+    writeNoiseFrames(80);
     const auto output = folder.path() / "Videos";
     std::filesystem::create_directory(output);
 
@@ -301,6 +307,30 @@ TEST_F(ReelkilnCommandLineTest, AnInterruptedRunLeavesNothing)
         EXPECT_TRUE(contains(process.error(), "cancelled: no video was saved")) << process.error();
         EXPECT_TRUE(namesIn(output).empty());
     }
+}
+
+TEST_F(ReelkilnCommandLineTest, TheWindowStoppedWhileEncodingLeavesNothingAndEnds)
+{
+    // As the time-lapse program starts it: no arguments, a window, its own program folder.
+    const auto program = folder.path() / "Reelkiln";
+    std::filesystem::copy_file(reelkiln, program);
+    writeNoiseFrames(300);
+    const auto videos = folder.path() / "Videos";
+    ChildProcess process(program, {}, {"QT_QPA_PLATFORM=offscreen"});
+
+    // Encoding is under way once the unfinished file is there.
+    const auto deadline = std::chrono::steady_clock::now() + processTimeout;
+    while (!(std::filesystem::exists(videos) && !namesIn(videos).empty()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(namesIn(videos).empty()) << process.error();
+    ASSERT_TRUE(namesIn(videos).front().starts_with(".")) << "still unfinished";
+    // A termination signal closes the window, which cancels the video.
+    process.sendSignal(SIGTERM);
+
+    EXPECT_EQ(process.wait(processTimeout), 128 + SIGTERM) << process.error();
+    EXPECT_TRUE(namesIn(videos).empty()) << ::testing::PrintToString(namesIn(videos));
 }
 
 }  // namespace
