@@ -15,7 +15,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-x
   gstreamer1.0-libav
   # companion encoder
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev ffmpeg
   # fonts: "Arial" resolves to its metric clone
   fonts-liberation fontconfig
   # end-to-end tests under a virtual display

@@ -1,5 +1,7 @@
 #include "reelkiln/CommandLine.h"
 
+#include "reelkiln/FlickerSmoother.h"
+
 #include <algorithm>
 #include <charconv>
 #include <set>
@@ -64,6 +66,23 @@ CommandLineParse CommandLine::parse(const std::vector<std::string>& arguments)
             options.noWindow = true;
             continue;
         }
+        if (name == "--deflicker") {
+            // The window is optional, so it only ever comes after "=": "--deflicker 7" stays two arguments.
+            if (!value) {
+                options.deflickerFrames = defaultDeflickerFrames;
+                continue;
+            }
+            const auto frames =
+                wholeNumberIn(*value, FlickerSmoother::smallestWindow, FlickerSmoother::largestWindow);
+            if (!frames) {
+                return {std::nullopt, "--deflicker needs a whole number of frames from " +
+                                          std::to_string(FlickerSmoother::smallestWindow) + " to " +
+                                          std::to_string(FlickerSmoother::largestWindow) + ", not " +
+                                          inQuotes(*value)};
+            }
+            options.deflickerFrames = *frames;
+            continue;
+        }
         const bool takesValue = name == "--input" || name == "--output" || name == "--fps" ||
                                 name == "--quality" || name == "--preset";
         if (!takesValue) {
@@ -119,12 +138,16 @@ std::string CommandLine::usage()
            "\n"
            "Without options it reads Images/ in its own folder, saves the video as\n"
            "Videos/TimeLapse_YYYYMMDD-HHMMSS.mp4 there and shows its progress in a window.\n"
+           "When Videos/ already holds the video of the same frames, that video is shown\n"
+           "instead of making it again; --output always makes a new one.\n"
            "\n"
            "  --input DIR      read the frames from DIR\n"
            "  --output FILE    save the video as FILE (an existing file is never replaced)\n"
            "  --fps N          frames a second, 1 to 120 (default 25)\n"
            "  --quality CRF    x264 quality, 0 (best) to 51 (smallest file); default 23\n"
            "  --preset NAME    x264 speed preset, ultrafast ... veryslow (default medium)\n"
+           "  --deflicker[=N]  smooth the flicker of changing exposure: even out each frame's\n"
+           "                   brightness over N frames, 2 to 129 (default 5)\n"
            "  --no-window      no window: progress on standard error, the video's path on\n"
            "                   standard output\n"
            "  --help           show this text\n"

@@ -21,6 +21,7 @@ public:
     static constexpr int highestFramesPerSecond = 120;
     static constexpr int lowestQuality = 0;    // x264 CRF: lossless
     static constexpr int highestQuality = 51;  // x264 CRF: smallest file
+    static constexpr int defaultDeflickerFrames = 5;
 
     // `arguments` without the program name.
     static CommandLineParse parse(const std::vector<std::string>& arguments);

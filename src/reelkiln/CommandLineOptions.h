@@ -14,6 +14,7 @@ struct CommandLineOptions {
     int framesPerSecond = 25;
     int constantRateFactor = 23;
     std::string preset = "medium";
+    int deflickerFrames = 0;  // 0: no flicker smoothing
     bool noWindow = false;
     bool help = false;
 };

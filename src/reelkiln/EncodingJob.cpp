@@ -1,6 +1,7 @@
 #include "reelkiln/EncodingJob.h"
 
 #include "reelkiln/BmpReader.h"
+#include "reelkiln/FlickerSmoother.h"
 #include "reelkiln/FrameConverter.h"
 #include "reelkiln/FramePipeline.h"
 #include "reelkiln/FrameSelector.h"
@@ -8,6 +9,7 @@
 #include "reelkiln/TimeLeftEstimator.h"
 #include "reelkiln/VideoEncoder.h"
 #include "reelkiln/VideoOutputFile.h"
+#include "reelkiln/VideoSourceRecord.h"
 
 #include <ctime>
 #include <exception>
@@ -108,6 +110,13 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
                 {},
                 "no frames found in " + settings_.inputFolder.string() + " (" + selection.whyNoFrames + ")"};
     }
+    const VideoSourceRecord source = VideoSourceRecord::of(selection, settings_.deflickerFrames);
+    if (settings_.reuseExistingVideo && settings_.outputFile.empty()) {
+        if (auto existing = source.findVideoIn(settings_.defaultOutputFolder)) {
+            return {EncodingStatus::AlreadyMade, std::filesystem::absolute(*existing),
+                    "the video of these frames was made before"};
+        }
+    }
     std::vector<std::filesystem::path> files;
     files.reserve(selection.used.size());
     for (const SelectedFrame& frame : selection.used) {
@@ -171,9 +180,31 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     const int frameCount = static_cast<int>(files.size());
     VideoEncoder encoder(output.temporaryPath(), output.intendedPath(),
                          {geometry.codedWidth(), geometry.codedHeight(), settings_.framesPerSecond,
-                          settings_.constantRateFactor, settings_.preset});
+                          settings_.constantRateFactor, settings_.preset, source.metadata()});
     observer_.encodingStarted(frameCount, geometry.codedWidth(), geometry.codedHeight(),
                               output.intendedPath());
+    // With smoothing, every picture passes through the deflicker filter on its way to the
+    // encoder; the filter holds back a window of pictures until finish() lets them out.
+    std::optional<FlickerSmoother> smoother;
+    const AvFramePtr smoothed(av_frame_alloc());
+    if (!smoothed) {
+        throw std::bad_alloc();
+    }
+    if (settings_.deflickerFrames > 0) {
+        smoother.emplace(geometry.codedWidth(), geometry.codedHeight(), settings_.deflickerFrames);
+        observer_.noticed("Smoothing flicker: each frame's brightness is evened out over " +
+                          std::to_string(settings_.deflickerFrames) + " frames (FFmpeg's deflicker filter).");
+    }
+    const auto encodeNext = [&](AVFrame& picture) {
+        if (!smoother) {
+            encoder.encode(picture);
+            return;
+        }
+        smoother->push(picture);
+        while (smoother->pull(*smoothed)) {
+            encoder.encode(*smoothed);
+        }
+    };
     ProgressReporter progress(observer_, frameCount);
     progress.update(0);
 
@@ -184,7 +215,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     std::size_t previousIndex = firstReadable;
     FrameConverter(geometry).convert(*firstImage, *previous);
     for (std::size_t index = 0; index <= firstReadable; ++index) {
-        encoder.encode(*previous);
+        encodeNext(*previous);
     }
     progress.update(encoder.framesWritten());
 
@@ -233,12 +264,18 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
                 observer_.noticed(frame.problem + "; shown as " + frameName(previousIndex) + " instead.");
                 pipeline.release(index);
             }
-            encoder.encode(*previous);
+            encodeNext(*previous);
             progress.update(encoder.framesWritten());
         }
     }
     if (stop.stop_requested()) {
         return cancelled();
+    }
+    if (smoother) {
+        smoother->finish();
+        while (smoother->pull(*smoothed)) {
+            encoder.encode(*smoothed);
+        }
     }
     encoder.finish();
     progress.update(encoder.framesWritten());

@@ -10,8 +10,10 @@
 namespace quintarn::reelkiln {
 
 // Makes one video of the latest run's frames: picks the frames, reads and converts them on
-// worker threads while this thread encodes, and saves the video under a name that replaces
-// nothing. However it ends, no unfinished file is left behind.
+// worker threads while this thread encodes (through the deflicker filter when asked), and saves
+// the video under a name that replaces nothing, with a record of the frames it was made from.
+// When asked to, it finds the video made before from the same frames instead. However it ends,
+// no unfinished file is left behind.
 class EncodingJob {
 public:
     EncodingJob(EncodingSettings settings, EncodingObserver& observer);

@@ -15,6 +15,11 @@ struct EncodingSettings {
     int constantRateFactor = 23;
     std::string preset = "medium";
     unsigned workerThreads = 0;  // readers and converters; 0: one per core
+    // With no outputFile: when defaultOutputFolder already holds the video of these frames
+    // (made the same way), show it instead of making it again.
+    bool reuseExistingVideo = false;
+    // Frames FFmpeg's deflicker filter averages brightness over; 0: the frames as they were taken.
+    int deflickerFrames = 0;
 };
 
 }  // namespace quintarn::reelkiln

@@ -19,6 +19,35 @@ std::string countOf(int count)
     return std::to_string(count) + (count == 1 ? " frame" : " frames");
 }
 
+// Sorted numbers as stretches of consecutive ones: {4, 5, 9} gives {{4, 5}, {9, 9}}.
+std::vector<std::pair<int, int>> stretchesOf(const std::vector<int>& numbers)
+{
+    std::vector<std::pair<int, int>> stretches;
+    for (const int number : numbers) {
+        if (!stretches.empty() && stretches.back().second == number - 1) {
+            stretches.back().second = number;
+        } else {
+            stretches.emplace_back(number, number);
+        }
+    }
+    return stretches;
+}
+
+// "TimeLapse_005.BMP, TimeLapse_007.BMP to TimeLapse_008.BMP"; long lists end in "and N more".
+std::string describeNumbers(const std::vector<int>& numbers)
+{
+    constexpr std::size_t mostStretchesNamed = 8;
+    const auto stretches = stretchesOf(numbers);
+    std::string text;
+    for (std::size_t i = 0; i < stretches.size() && i < mostStretchesNamed; ++i) {
+        text += (i == 0 ? "" : ", ") + describeRange(stretches[i].first, stretches[i].second);
+    }
+    if (stretches.size() > mostStretchesNamed) {
+        text += " and " + std::to_string(stretches.size() - mostStretchesNamed) + " more stretches";
+    }
+    return text;
+}
+
 }  // namespace
 
 std::vector<std::string> FrameSelection::describe() const
@@ -31,11 +60,30 @@ std::vector<std::string> FrameSelection::describe() const
                         describeRange(used.front().number, used.back().number) + ", from " + folder.string() +
                         ".");
     }
+    for (const auto& [first, last] : stretchesOf(missing)) {
+        lines.push_back("Missing " + describeRange(first, last) + " (" + countOf(last - first + 1) +
+                        "): not delivered by the camera; the video goes on with the next frame.");
+    }
     for (const LeftOutFrames& group : leftOut) {
         lines.push_back("Left out " + describeRange(group.firstNumber, group.lastNumber) + " (" +
                         countOf(group.lastNumber - group.firstNumber + 1) + "): " + group.reason + ".");
     }
+    for (const DoubtfulFrames& group : keptInDoubt) {
+        lines.push_back(
+            "Kept " + describeRange(group.firstNumber, group.lastNumber) +
+            (group.firstNumber == group.lastNumber ? " though it may be" : " though they may be") +
+            " left from an earlier run: " + group.reason + ".");
+    }
     return lines;
+}
+
+std::string FrameSelection::describeMissing() const
+{
+    if (missing.empty()) {
+        return "No frame was missing.";
+    }
+    const int count = static_cast<int>(missing.size());
+    return countOf(count) + (count == 1 ? " was" : " were") + " missing (" + describeNumbers(missing) + ").";
 }
 
 }  // namespace quintarn::reelkiln

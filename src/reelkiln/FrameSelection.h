@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ namespace quintarn::reelkiln {
 struct SelectedFrame {
     int number = 0;  // 1 for TimeLapse_001.BMP
     std::filesystem::path path;
+    std::chrono::nanoseconds modified{};  // when it was written, since the epoch
 };
 
 // Frame files of consecutive numbers that stay out of the video, for the same reason.
@@ -19,16 +21,31 @@ struct LeftOutFrames {
     std::string reason;  // e.g. "older than TimeLapse_001.BMP: left from an earlier run"
 };
 
+// Frames of consecutive numbers that go into the video although they may be left from an
+// earlier run: the folder cannot tell.
+struct DoubtfulFrames {
+    int firstNumber = 0;
+    int lastNumber = 0;
+    std::string reason;  // e.g. "written 4 min before TimeLapse_002.BMP, ..."
+};
+
 // Which frames of an images folder make the video of the latest run, and which do not, and why.
 struct FrameSelection {
     std::filesystem::path folder;
-    std::vector<SelectedFrame> used;
+    std::vector<SelectedFrame> used;  // in the order they were taken
+    // Numbers of the latest run, from 1 to the last frame used, that have no frame of that run:
+    // frames the camera could not deliver. The video goes on without them.
+    std::vector<int> missing;
     std::vector<LeftOutFrames> leftOut;
-    std::string whyNoFrames;  // set when `used` is empty, e.g. "TimeLapse_001.BMP is missing"
+    std::vector<DoubtfulFrames> keptInDoubt;
+    std::string whyNoFrames;  // set when `used` is empty, e.g. "there is no TimeLapse_NNN.BMP"
 
     // The selection in sentences for the user: one for the frames used (or why there are none),
-    // one for each group left out.
+    // one for each stretch of missing frames, one for each group left out or kept in doubt.
     std::vector<std::string> describe() const;
+
+    // "1 frame was missing (TimeLapse_005.BMP)." or "No frame was missing."
+    std::string describeMissing() const;
 };
 
 }  // namespace quintarn::reelkiln

@@ -16,6 +16,11 @@ EncodingOutcome HeadlessEncoding::run(const EncodingSettings& settings, std::ost
         messages << "Reelkiln: video saved: " << outcome.video.string() << '\n';
         result << outcome.video.string() << '\n';
         result.flush();
+    } else if (outcome.status == EncodingStatus::AlreadyMade) {
+        messages << "Reelkiln: " << outcome.message << ": " << outcome.video.string()
+                 << " (--output FILE makes another)\n";
+        result << outcome.video.string() << '\n';
+        result.flush();
     } else {
         messages << "Reelkiln: " << outcome.message << '\n';
     }

@@ -26,6 +26,9 @@ EncodingSettings ProgramFolderLayout::settingsFor(const CommandLineOptions& opti
     settings.framesPerSecond = options.framesPerSecond;
     settings.constantRateFactor = options.constantRateFactor;
     settings.preset = options.preset;
+    // A video name given on the command line always gets a new video.
+    settings.reuseExistingVideo = !options.outputFile;
+    settings.deflickerFrames = options.deflickerFrames;
     return settings;
 }
 

@@ -28,8 +28,9 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
     : QWidget(parent), settings_(std::move(settings)), opener_(opener),
       observer_(std::make_unique<QueuedEncodingObserver>(*this)),
       headline_(new QLabel(tr("Looking for frames..."))), progress_(new QProgressBar), timeLeft_(new QLabel),
-      videoPath_(new QLabel), error_(new QLabel), details_(new QPlainTextEdit),
+      videoPath_(new QLabel), missingFrames_(new QLabel), error_(new QLabel), details_(new QPlainTextEdit),
       play_(new QPushButton(tr("Play video"))), showFolder_(new QPushButton(tr("Show folder"))),
+      makeAgain_(new QPushButton(tr("Make again"))), smooth_(new QPushButton(tr("Smooth flicker"))),
       close_(new QPushButton(tr("Cancel")))
 {
     setWindowTitle(tr("Reelkiln"));
@@ -37,10 +38,13 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
     progress_->setObjectName("progress");
     timeLeft_->setObjectName("timeLeft");
     videoPath_->setObjectName("videoPath");
+    missingFrames_->setObjectName("missingFrames");
     error_->setObjectName("error");
     details_->setObjectName("details");
     play_->setObjectName("playButton");
     showFolder_->setObjectName("showFolderButton");
+    makeAgain_->setObjectName("makeAgainButton");
+    smooth_->setObjectName("smoothButton");
     close_->setObjectName("closeButton");
 
     QFont headlineFont = headline_->font();
@@ -51,6 +55,8 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
     videoPath_->setWordWrap(true);
     videoPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     videoPath_->hide();
+    missingFrames_->setWordWrap(true);
+    missingFrames_->hide();
     error_->setWordWrap(true);
     error_->setStyleSheet("color: #b00020;");
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -60,10 +66,16 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
     details_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     play_->setEnabled(false);
     showFolder_->setEnabled(false);
+    makeAgain_->hide();
+    smooth_->hide();
+    smooth_->setToolTip(tr("Makes a second video beside this one with the brightness changes between "
+                           "frames evened out"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(play_);
     buttons->addWidget(showFolder_);
+    buttons->addWidget(makeAgain_);
+    buttons->addWidget(smooth_);
     buttons->addStretch();
     buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
@@ -71,6 +83,7 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
     layout->addWidget(progress_);
     layout->addWidget(timeLeft_);
     layout->addWidget(videoPath_);
+    layout->addWidget(missingFrames_);
     layout->addWidget(error_);
     layout->addWidget(details_);
     layout->addLayout(buttons);
@@ -78,6 +91,17 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
 
     connect(play_, &QPushButton::clicked, this, [this] { openWithDesktop(video_); });
     connect(showFolder_, &QPushButton::clicked, this, [this] { openWithDesktop(video_.parent_path()); });
+    connect(makeAgain_, &QPushButton::clicked, this, [this] {
+        EncodingSettings again = settings_;
+        again.reuseExistingVideo = false;
+        startJob(again);
+    });
+    connect(smooth_, &QPushButton::clicked, this, [this] {
+        EncodingSettings smooth = settings_;
+        smooth.outputFile = smoothVideoPath(video_);
+        smooth.deflickerFrames = smoothingFrames;
+        startJob(smooth);
+    });
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -86,12 +110,42 @@ ReelkilnWindow::~ReelkilnWindow()
     stopWorking();
 }
 
+std::filesystem::path ReelkilnWindow::smoothVideoPath(const std::filesystem::path& video)
+{
+    return video.parent_path() / (video.stem().string() + "_smooth" + video.extension().string());
+}
+
 void ReelkilnWindow::start()
 {
+    startJob(settings_);
+}
+
+void ReelkilnWindow::startJob(const EncodingSettings& settings)
+{
+    if (working_) {
+        return;
+    }
     working_ = true;
+    smoothing_ = settings.deflickerFrames > 0;
+    outcome_.reset();
+    headline_->setText(tr("Looking for frames..."));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->show();
+    timeLeft_->clear();
+    timeLeft_->show();
+    videoPath_->hide();
+    missingFrames_->hide();
+    error_->hide();
+    play_->setEnabled(false);
+    showFolder_->setEnabled(false);
+    makeAgain_->hide();
+    smooth_->hide();
+    close_->setText(tr("Cancel"));
+    details_->clear();
     // The job runs off the window's thread, so that the window keeps answering while it encodes.
-    worker_ = std::jthread([this](std::stop_token stop) {
-        EncodingJob job(settings_, *observer_);
+    worker_ = std::jthread([this, settings](std::stop_token stop) {
+        EncodingJob job(settings, *observer_);
         outcome_ = job.run(stop);
         QMetaObject::invokeMethod(
             this, [this, outcome = *outcome_] { showOutcome(outcome); }, Qt::QueuedConnection);
@@ -108,6 +162,7 @@ void ReelkilnWindow::stopWorking()
 
 void ReelkilnWindow::showSelection(const FrameSelection& selection)
 {
+    missingSummary_ = selection.describeMissing();
     for (const std::string& line : selection.describe()) {
         details_->appendPlainText(QString::fromStdString(line));
     }
@@ -151,14 +206,20 @@ void ReelkilnWindow::showOutcome(const EncodingOutcome& outcome)
     exitCode_ = outcome.exitCode();
     close_->setText(tr("Close"));
     timeLeft_->hide();
-    if (outcome.status == EncodingStatus::Finished) {
+    if (outcome.status == EncodingStatus::Finished || outcome.status == EncodingStatus::AlreadyMade) {
+        const bool madeBefore = outcome.status == EncodingStatus::AlreadyMade;
         video_ = outcome.video;
         progress_->setValue(progress_->maximum());
-        headline_->setText(tr("Video saved"));
+        headline_->setText(madeBefore ? tr("The video of these frames was made before") : tr("Video saved"));
         videoPath_->setText(toText(outcome.video));
         videoPath_->show();
+        missingFrames_->setText(QString::fromStdString(missingSummary_));
+        missingFrames_->show();
         play_->setEnabled(true);
         showFolder_->setEnabled(true);
+        makeAgain_->setVisible(madeBefore);
+        // A smooth video of a smooth video smooths nothing more.
+        smooth_->setVisible(!smoothing_);
         play_->setFocus();
     } else {
         headline_->setText(tr("No video made"));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 class QLabel;
@@ -23,9 +24,11 @@ class QueuedEncodingObserver;
 
 // Reelkiln's small window: "Encoding frame N of M" with a progress bar and the time left while
 // the video is made on a thread of its own; then the saved video's path with buttons to play it
-// and to show its folder, or what went wrong. Which frames were used or left out, and any frame
-// that had to be replaced, are listed below. Closing the window while it works cancels the
-// video and leaves nothing behind.
+// and to show its folder, or what went wrong. Which frames were used, missing or left out, and
+// any frame that had to be replaced, are listed below. When the video of these frames was made
+// before, it is shown instead, with "Make again". A saved video can be made again with its
+// flicker smoothed, beside the first. Closing the window while it works cancels the video and
+// leaves nothing behind.
 class ReelkilnWindow : public QWidget {
     Q_OBJECT
 
@@ -35,6 +38,10 @@ public:
 
     // Starts making the video.
     void start();
+    // Frames the "Smooth flicker" button averages brightness over.
+    static constexpr int smoothingFrames = 5;
+    // "a/TimeLapse_x.mp4" gives "a/TimeLapse_x_smooth.mp4".
+    static std::filesystem::path smoothVideoPath(const std::filesystem::path& video);
     bool working() const { return working_; }
     // The program's exit code for how the work ended (130 while unfinished or cancelled).
     int exitCode() const { return exitCode_; }
@@ -53,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void startJob(const EncodingSettings& settings);
     void openWithDesktop(const std::filesystem::path& path);
     void stopWorking();
 
@@ -62,17 +70,22 @@ private:
     std::jthread worker_;
     std::optional<EncodingOutcome> outcome_;  // written by the worker before it ends
     bool working_ = false;
+    bool smoothing_ = false;  // the job under way, or the last one, smooths flicker
     int exitCode_ = 130;
     std::filesystem::path video_;
+    std::string missingSummary_;  // from the frame choice, e.g. "1 frame was missing (...)."
 
     QLabel* headline_;
     QProgressBar* progress_;
     QLabel* timeLeft_;
     QLabel* videoPath_;
+    QLabel* missingFrames_;
     QLabel* error_;
     QPlainTextEdit* details_;
     QPushButton* play_;
     QPushButton* showFolder_;
+    QPushButton* makeAgain_;
+    QPushButton* smooth_;
     QPushButton* close_;
 };
 

@@ -92,8 +92,12 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& file, const std::filesys
     if (result < 0) {
         failWriting(result);
     }
+    for (const auto& [key, value] : settings.metadata) {
+        av_dict_set(&container_->metadata, key.c_str(), value.c_str(), 0);
+    }
     AvDictionaryOwner containerOptions;
-    av_dict_set(&containerOptions.dictionary, "movflags", "+faststart", 0);
+    // use_metadata_tags: keys of Reelkiln's own, beyond the few that MP4 names.
+    av_dict_set(&containerOptions.dictionary, "movflags", "+faststart+use_metadata_tags", 0);
     result = avformat_write_header(container_.get(), &containerOptions.dictionary);
     if (result < 0) {
         failWriting(result);

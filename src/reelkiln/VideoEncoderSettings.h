@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quintarn::reelkiln {
 
@@ -11,6 +13,8 @@ struct VideoEncoderSettings {
     int framesPerSecond = 25;
     int constantRateFactor = 23;    // x264's quality scale: 0 lossless, 23 its default, 51 worst
     std::string preset = "medium";  // x264's speed preset
+    // Keys and values for the MP4's own metadata, e.g. what the video was made from.
+    std::vector<std::pair<std::string, std::string>> metadata;
 };
 
 }  // namespace quintarn::reelkiln

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(o.preset, "medium");
                          EXPECT_FALSE(o.noWindow);
                          EXPECT_FALSE(o.help);
+                         EXPECT_EQ(o.deflickerFrames, 0);
                      }},
         AcceptedCase{"everything",
                      {"--input", "/frames", "--output", "out.mp4", "--fps", "30", "--quality", "18",
@@ -70,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
             "pathWithEqualsSign",
             {"--output", "a=b.mp4"},
             [](const CommandLineOptions& o) { EXPECT_EQ(o.outputFile, std::filesystem::path("a=b.mp4")); }},
+        AcceptedCase{"deflickerWithItsDefaultWindow",
+                     {"--deflicker", "--no-window"},
+                     [](const CommandLineOptions& o) {
+                         EXPECT_EQ(o.deflickerFrames, 5);
+                         EXPECT_TRUE(o.noWindow);
+                     }},
+        AcceptedCase{"deflickerWindows",
+                     {"--deflicker=2"},
+                     [](const CommandLineOptions& o) { EXPECT_EQ(o.deflickerFrames, 2); }},
+        AcceptedCase{"deflickerLargestWindow",
+                     {"--deflicker=129"},
+                     [](const CommandLineOptions& o) { EXPECT_EQ(o.deflickerFrames, 129); }},
         AcceptedCase{"help", {"--help"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.help); }},
         AcceptedCase{"shortHelp", {"-h"}, [](const CommandLineOptions& o) { EXPECT_TRUE(o.help); }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -123,14 +136,26 @@ INSTANTIATE_TEST_SUITE_P(
                      {"frames"},
                      "unexpected argument \"frames\" (folders and files go after --input and --output)"},
         RejectedCase{"givenTwice", {"--fps", "10", "--fps", "20"}, "--fps is given twice"},
-        RejectedCase{"valueOnFlag", {"--no-window=yes"}, "--no-window takes no value"}),
+        RejectedCase{"valueOnFlag", {"--no-window=yes"}, "--no-window takes no value"},
+        RejectedCase{"deflickerWindowTooSmall",
+                     {"--deflicker=1"},
+                     "--deflicker needs a whole number of frames from 2 to 129, not \"1\""},
+        RejectedCase{"deflickerWindowTooLarge",
+                     {"--deflicker=130"},
+                     "--deflicker needs a whole number of frames from 2 to 129, not \"130\""},
+        RejectedCase{"deflickerWindowIsAWord",
+                     {"--deflicker=strong"},
+                     "--deflicker needs a whole number of frames from 2 to 129, not \"strong\""},
+        RejectedCase{"deflickerWindowOnlyAfterEquals",
+                     {"--deflicker", "7"},
+                     "unexpected argument \"7\" (folders and files go after --input and --output)"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CommandLineUsageTest, NamesEveryOption)
 {
     const std::string usage = CommandLine::usage();
     for (const char* option : {"--input DIR", "--output FILE", "--fps N", "--quality CRF", "--preset NAME",
-                               "--no-window", "--help"}) {
+                               "--no-window", "--deflicker[=N]", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -142,7 +167,11 @@ TEST(ProgramFolderLayoutTest, FillsInTheProgramFoldersPlaces)
     EXPECT_EQ(settings.inputFolder, std::filesystem::path("/opt/quintarn/Images"));
     EXPECT_TRUE(settings.outputFile.empty());
     EXPECT_EQ(settings.defaultOutputFolder, std::filesystem::path("/opt/quintarn/Videos"));
+    // Started with no video name: the video of the same frames is shown, not made again.
+    EXPECT_TRUE(settings.reuseExistingVideo);
+    EXPECT_EQ(settings.deflickerFrames, 0);
 
+    options.deflickerFrames = 9;
     options.inputFolder = "/elsewhere";
     options.outputFile = "/tmp/v.mp4";
     options.framesPerSecond = 12;
@@ -154,6 +183,9 @@ TEST(ProgramFolderLayoutTest, FillsInTheProgramFoldersPlaces)
     EXPECT_EQ(settings.framesPerSecond, 12);
     EXPECT_EQ(settings.constantRateFactor, 30);
     EXPECT_EQ(settings.preset, "fast");
+    EXPECT_EQ(settings.deflickerFrames, 9);
+    // A name given on the command line always gets a new video.
+    EXPECT_FALSE(settings.reuseExistingVideo);
 }
 
 }  // namespace

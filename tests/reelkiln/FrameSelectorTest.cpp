@@ -3,9 +3,9 @@
 #include "TestBitmap.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <set>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -94,44 +94,210 @@ TEST_F(FrameSelectorTest, FramesWrittenInTheSameSecondAsFrameOneBelongToTheRun)
     EXPECT_EQ(usedNumbers(FrameSelector::select(folder.path())), range(1, 5));
 }
 
-TEST_F(FrameSelectorTest, StopsAtAGapAndSaysWhy)
+TEST_F(FrameSelectorTest, GoesOnPastAGapAndSaysWhatIsMissing)
 {
     writeFrames(1, 9, latestRun);
-    writeFrames(11, 14, latestRun + 1min);
+    writeFrames(11, 14, latestRun + 55s);  // 010 was lost; 011 comes on time
     writeFrame(15, earlierRun);
     const FrameSelection selection = FrameSelector::select(folder.path());
-    EXPECT_EQ(usedNumbers(selection), range(1, 9));
-    ASSERT_EQ(selection.leftOut.size(), 2u);
-    EXPECT_EQ(selection.leftOut[0].firstNumber, 11);
-    EXPECT_EQ(selection.leftOut[0].lastNumber, 14);
-    EXPECT_EQ(selection.leftOut[0].reason, "after the gap where TimeLapse_010.BMP is missing");
-    EXPECT_EQ(selection.leftOut[1].firstNumber, 15);
-    EXPECT_EQ(selection.leftOut[1].reason, "older than TimeLapse_001.BMP: left from an earlier run");
+    std::vector<int> expected = range(1, 9);
+    expected.insert(expected.end(), {11, 12, 13, 14});
+    EXPECT_EQ(usedNumbers(selection), expected);
+    EXPECT_EQ(selection.missing, std::vector<int>{10});
+    ASSERT_EQ(selection.leftOut.size(), 1u);
+    EXPECT_EQ(selection.leftOut[0].firstNumber, 15);
+    EXPECT_EQ(selection.leftOut[0].reason, "older than TimeLapse_001.BMP: left from an earlier run");
+    EXPECT_TRUE(selection.keptInDoubt.empty());
+    EXPECT_EQ(selection.describe().at(1),
+              "Missing TimeLapse_010.BMP (1 frame): not delivered by the camera; the "
+              "video goes on with the next frame.");
+    EXPECT_EQ(selection.describeMissing(), "1 frame was missing (TimeLapse_010.BMP).");
 }
 
-TEST_F(FrameSelectorTest, ANewerFrameAfterAnOldOneIsLeftOutToo)
+TEST_F(FrameSelectorTest, AStepMuchLongerThanTheRunsIntervalIsReportedButKept)
 {
     writeFrames(1, 3, latestRun);
     writeFrame(4, earlierRun);
-    writeFrame(5, latestRun + 1min);
+    writeFrame(5, latestRun + 1min);  // 25 s per number after 003, in a run 5 s apart
     const FrameSelection selection = FrameSelector::select(folder.path());
-    EXPECT_EQ(usedNumbers(selection), range(1, 3));
-    ASSERT_EQ(selection.leftOut.size(), 2u);
-    EXPECT_EQ(selection.leftOut[1].reason, "after TimeLapse_004.BMP, which is left from an earlier run");
+    EXPECT_EQ(usedNumbers(selection), (std::vector<int>{1, 2, 3, 5}));
+    ASSERT_EQ(selection.keptInDoubt.size(), 1u);
+    EXPECT_EQ(selection.keptInDoubt[0].firstNumber, 1);
+    EXPECT_EQ(selection.keptInDoubt[0].lastNumber, 3);
+    EXPECT_EQ(
+        selection.describe().back(),
+        "Kept TimeLapse_001.BMP to TimeLapse_003.BMP though they may be left from an earlier run: written "
+        "50 s before TimeLapse_005.BMP, though the run's frames are 5 s apart.");
 }
 
-TEST_F(FrameSelectorTest, WithoutFrameOneThereIsNoVideo)
+TEST_F(FrameSelectorTest, WithoutAnyFrameThereIsNoVideo)
 {
-    writeFrames(2, 6, latestRun);
     const FrameSelection selection = FrameSelector::select(folder.path());
     EXPECT_TRUE(selection.used.empty());
     EXPECT_EQ(selection.whyNoFrames, "TimeLapse_001.BMP is missing");
-    ASSERT_EQ(selection.leftOut.size(), 1u);
-    EXPECT_EQ(selection.leftOut[0].firstNumber, 2);
-    EXPECT_EQ(selection.leftOut[0].lastNumber, 6);
     EXPECT_EQ(selection.describe().front(),
               "No frames found in " + folder.path().string() + ": TimeLapse_001.BMP is missing.");
 }
+
+// Frames first..last of one run, numbers in `lost` not written (their saves failed).
+struct FrameWrites {
+    FrameWrites(int firstNumber, int lastNumber, std::chrono::seconds start = 0s,
+                std::chrono::seconds every = 5s, std::vector<int> lostNumbers = {})
+        : first(firstNumber), last(lastNumber), startAfterLatestRun(start), step(every),
+          lost(std::move(lostNumbers))
+    {
+    }
+    int first;
+    int last;
+    std::chrono::seconds startAfterLatestRun;  // when `first` was written; negative: before
+    std::chrono::seconds step;
+    std::vector<int> lost;
+};
+
+struct SelectionCase {
+    const char* name;
+    std::vector<FrameWrites> writes;  // in this order; a later write replaces a file of an earlier
+    std::vector<int> used;
+    std::vector<int> missing;
+    std::vector<int> leftOut;
+    std::vector<int> keptInDoubt;
+    const char* reportLine;  // the start of one of the lines the selection describes itself with
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::vector<int> numbers(std::initializer_list<std::pair<int, int>> ranges)
+{
+    std::vector<int> all;
+    for (const auto& [first, last] : ranges) {
+        for (int n = first; n <= last; ++n) {
+            all.push_back(n);
+        }
+    }
+    return all;
+}
+
+template <typename Group> std::vector<int> numbersIn(const std::vector<Group>& groups)
+{
+    std::vector<int> all;
+    for (const Group& group : groups) {
+        const auto part = numbers({{group.firstNumber, group.lastNumber}});
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+class FrameSelectorCaseTest : public FrameSelectorTest,
+                              public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(FrameSelectorCaseTest, TakesEveryFrameOfTheLatestRunAndNothingElse)
+{
+    for (const FrameWrites& writes : GetParam().writes) {
+        for (int number = writes.first; number <= writes.last; ++number) {
+            if (std::find(writes.lost.begin(), writes.lost.end(), number) == writes.lost.end()) {
+                writeFrame(number,
+                           latestRun + writes.startAfterLatestRun + (number - writes.first) * writes.step);
+            }
+        }
+    }
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_EQ(usedNumbers(selection), GetParam().used);
+    EXPECT_EQ(selection.missing, GetParam().missing);
+    EXPECT_EQ(numbersIn(selection.leftOut), GetParam().leftOut);
+    EXPECT_EQ(numbersIn(selection.keptInDoubt), GetParam().keptInDoubt);
+    const auto lines = selection.describe();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with(GetParam().reportLine);
+    })) << ::testing::PrintToString(lines);
+}
+
+constexpr std::chrono::seconds dayBefore = -24h;
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, FrameSelectorCaseTest,
+    ::testing::Values(
+        SelectionCase{
+            "lostFrameInTheMiddle",
+            {{1, 10, 0s, 5s, {5}}},
+            numbers({{1, 4}, {6, 10}}),
+            {5},
+            {},
+            {},
+            "Missing TimeLapse_005.BMP (1 frame): not delivered by the camera; the video goes on with "
+            "the next frame."},
+        SelectionCase{
+            "lostFrameHoldsAnOldFile",
+            {{3, 3, dayBefore}, {1, 10, 0s, 5s, {3}}},
+            numbers({{1, 2}, {4, 10}}),
+            {3},
+            {3},
+            {},
+            "Left out TimeLapse_003.BMP (1 frame): older than TimeLapse_001.BMP: left from an earlier "
+            "run."},
+        SelectionCase{"earlierLongerRun",
+                      {{1, 40, dayBefore}, {1, 24}},
+                      numbers({{1, 24}}),
+                      {},
+                      numbers({{25, 40}}),
+                      {},
+                      "Left out TimeLapse_025.BMP to TimeLapse_040.BMP (16 frames): older than "
+                      "TimeLapse_001.BMP: left from an earlier run."},
+        SelectionCase{
+            "newRunLostFrameOne",
+            {{1, 20, dayBefore}, {2, 5}},
+            numbers({{2, 5}}),
+            {1},
+            numbers({{1, 1}, {6, 20}}),
+            {},
+            "Left out TimeLapse_001.BMP (1 frame): older than TimeLapse_002.BMP: left from an earlier "
+            "run."},
+        SelectionCase{
+            "hourlyWithTwoLost",
+            {{1, 12, -12h, 60min, {7, 8}}},
+            numbers({{1, 6}, {9, 12}}),
+            {7, 8},
+            {},
+            {},
+            "Missing TimeLapse_007.BMP to TimeLapse_008.BMP (2 frames): not delivered by the camera; "
+            "the video goes on with the next frame."},
+        SelectionCase{
+            "oldFrameOneTooOldForTheRun",
+            {{1, 10, -2h}, {2, 10}},
+            numbers({{2, 10}}),
+            {1},
+            {1},
+            {},
+            "Left out TimeLapse_001.BMP (1 frame): written 2 h before TimeLapse_002.BMP, longer than the "
+            "longest interval of 60 min per frame: left from an earlier run."},
+        SelectionCase{"allInTheSameSecond",
+                      {{1, 250, 0s, 0s}},
+                      numbers({{1, 250}}),
+                      {},
+                      {},
+                      {},
+                      "Using 250 frames, TimeLapse_001.BMP to TimeLapse_250.BMP, from "},
+        SelectionCase{
+            "noFrameOne",
+            {{2, 30}},
+            numbers({{2, 30}}),
+            {1},
+            {},
+            {},
+            "Missing TimeLapse_001.BMP (1 frame): not delivered by the camera; the video goes on with "
+            "the next frame."},
+        SelectionCase{
+            "oldFrameOneCannotBeToldApart",
+            {{1, 10, -5min}, {2, 10}},
+            numbers({{1, 10}}),
+            {},
+            {},
+            {1},
+            "Kept TimeLapse_001.BMP though it may be left from an earlier run: written 5 min before "
+            "TimeLapse_002.BMP, though the run's frames are 5 s apart."}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FrameSelectorTest, IgnoresFilesThatAreNotFrames)
 {

@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <signal.h>
+#include <thread>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -53,6 +54,26 @@ protected:
         }
     }
 
+    // Frames of noise: at a slow preset, long enough to be interrupted in the middle.
+    void writeNoiseFrames(int count)
+    {
+        std::mt19937 noise(7);
+        const auto now = std::chrono::system_clock::now();
+        for (int number = 1; number <= count; ++number) {
+            TestBitmap bitmap;
+            bitmap.width = 320;
+            bitmap.height = 240;
+            bitmap.colour = [&noise](int, int) {
+                const auto value = static_cast<std::uint8_t>(noise());
+                return testing::Rgb{value, static_cast<std::uint8_t>(value * 3),
+                                    static_cast<std::uint8_t>(value * 7)};
+            };
+            const auto path = images / FrameSelector::frameFileName(number);
+            bitmap.write(path);
+            testing::setModificationTime(path, now - 1h + number * 1s);
+        }
+    }
+
     quintarn::testing::TemporaryFolder folder;
     const std::filesystem::path images = folder.path() / "Images";
 };
@@ -79,6 +100,33 @@ TEST_F(ReelkilnCommandLineTest, MakesAVideoWithoutAWindow)
     EXPECT_EQ(facts.height, 16);
     EXPECT_EQ(facts.packetCount, 10);
     EXPECT_NEAR(facts.durationSeconds, 1.0, 0.01);
+}
+
+TEST_F(ReelkilnCommandLineTest, ALostFrameDoesNotEndTheVideo)
+{
+    const auto now = std::chrono::system_clock::now();
+    for (int number = 1; number <= 10; ++number) {
+        if (number != 5) {  // the camera could not deliver frame 5
+            const auto path = images / FrameSelector::frameFileName(number);
+            TestBitmap::grey(24, 16, static_cast<std::uint8_t>(number * 20)).write(path);
+            testing::setModificationTime(path, now - 1h + number * 5s);
+        }
+    }
+    const auto video = folder.path() / "out.mp4";
+    ChildProcess process(reelkiln, {"--no-window", "--input", images.string(), "--output", video.string(),
+                                    "--preset", "ultrafast"});
+
+    EXPECT_EQ(process.wait(processTimeout), 0) << process.error();
+    EXPECT_TRUE(contains(process.error(), "Using 9 frames, TimeLapse_001.BMP to TimeLapse_010.BMP"))
+        << process.error();
+    EXPECT_TRUE(contains(process.error(), "Missing TimeLapse_005.BMP (1 frame)")) << process.error();
+    const testing::VideoFacts facts = testing::probeVideo(video);
+    EXPECT_EQ(facts.packetCount, 9);
+    // In the order taken: grey levels 20, 40, 60, 80, 120, ... rise from frame to frame.
+    ASSERT_EQ(facts.meanLumaOfFrames.size(), 9u);
+    EXPECT_TRUE(std::is_sorted(facts.meanLumaOfFrames.begin(), facts.meanLumaOfFrames.end()));
+    EXPECT_GT(facts.meanLumaOfFrames[4] - facts.meanLumaOfFrames[3],
+              facts.meanLumaOfFrames[3] - facts.meanLumaOfFrames[2]);
 }
 
 TEST_F(ReelkilnCommandLineTest, WithoutADisplayItWorksWithoutAWindow)
@@ -169,7 +217,7 @@ TEST_F(ReelkilnCommandLineTest, HelpGoesToStandardOutput)
     EXPECT_TRUE(process.error().empty()) << process.error();
 }
 
-TEST_F(ReelkilnCommandLineTest, TwoStartedAtOnceInTheProgramFolderMakeTwoVideos)
+TEST_F(ReelkilnCommandLineTest, TwoStartedAtOnceInTheProgramFolderReplaceNothing)
 {
     // A program folder of our own: Reelkiln takes Images/ and Videos/ beside its executable.
     const auto program = folder.path() / "Reelkiln";
@@ -181,34 +229,72 @@ TEST_F(ReelkilnCommandLineTest, TwoStartedAtOnceInTheProgramFolderMakeTwoVideos)
     ASSERT_EQ(first.wait(processTimeout), 0) << first.error();
     ASSERT_EQ(second.wait(processTimeout), 0) << second.error();
 
+    // Both make the video, each under a name of its own; or the second starts late enough to
+    // find the first one's video of the same frames and names that.
     const std::filesystem::path firstVideo = first.output().substr(0, first.output().size() - 1);
     const std::filesystem::path secondVideo = second.output().substr(0, second.output().size() - 1);
-    EXPECT_NE(firstVideo, secondVideo);
+    const bool secondFoundFirst =
+        contains(second.error(), "made before") || contains(first.error(), "made before");
+    EXPECT_EQ(firstVideo == secondVideo, secondFoundFirst) << first.error() << second.error();
     EXPECT_EQ(firstVideo.parent_path(), folder.path() / "Videos");
     EXPECT_EQ(secondVideo.parent_path(), folder.path() / "Videos");
-    EXPECT_EQ(namesIn(folder.path() / "Videos").size(), 2u);  // and nothing unfinished
+    EXPECT_EQ(namesIn(folder.path() / "Videos").size(),
+              secondFoundFirst ? 1u : 2u);  // and nothing unfinished
     EXPECT_EQ(testing::probeVideo(firstVideo).packetCount, 8);
     EXPECT_EQ(testing::probeVideo(secondVideo).packetCount, 8);
 }
 
+TEST_F(ReelkilnCommandLineTest, StartedTwiceOnTheSameFramesMakesOneVideo)
+{
+    const auto program = folder.path() / "Reelkiln";
+    std::filesystem::copy_file(reelkiln, program);
+    writeFrames(8);
+
+    ChildProcess first(program, {"--no-window"});
+    ASSERT_EQ(first.wait(processTimeout), 0) << first.error();
+    ChildProcess again(program, {"--no-window"});
+    ASSERT_EQ(again.wait(processTimeout), 0) << again.error();
+
+    EXPECT_EQ(again.output(), first.output());
+    EXPECT_TRUE(contains(again.error(), "the video of these frames was made before: " +
+                                            first.output().substr(0, first.output().size() - 1)))
+        << again.error();
+    EXPECT_FALSE(contains(again.error(), "Encoding frame")) << again.error();
+    EXPECT_EQ(namesIn(folder.path() / "Videos").size(), 1u);
+
+    // A name given on the command line always gets a video of its own.
+    const auto named = folder.path() / "named.mp4";
+    ChildProcess withName(program, {"--no-window", "--output", named.string()});
+    ASSERT_EQ(withName.wait(processTimeout), 0) << withName.error();
+    EXPECT_EQ(testing::probeVideo(named).packetCount, 8);
+
+    // A run that went on has a video still to make.
+    const auto path = images / FrameSelector::frameFileName(9);
+    TestBitmap::grey(24, 16, 200).write(path);
+    testing::setModificationTime(path, std::chrono::system_clock::now() - 1h + 9s);  // right after 008
+    ChildProcess afterMoreFrames(program, {"--no-window"});
+    ASSERT_EQ(afterMoreFrames.wait(processTimeout), 0) << afterMoreFrames.error();
+    EXPECT_NE(afterMoreFrames.output(), first.output());
+    EXPECT_EQ(namesIn(folder.path() / "Videos").size(), 2u);
+}
+
+TEST_F(ReelkilnCommandLineTest, SmoothsFlickerOnRequest)
+{
+    writeFrames(12);
+    const auto video = folder.path() / "smooth.mp4";
+    ChildProcess process(reelkiln, {"--no-window", "--input", images.string(), "--output", video.string(),
+                                    "--preset", "ultrafast", "--deflicker=3"});
+
+    EXPECT_EQ(process.wait(processTimeout), 0) << process.error();
+    EXPECT_TRUE(
+        contains(process.error(), "Smoothing flicker: each frame's brightness is evened out over 3 frames"))
+        << process.error();
+    EXPECT_EQ(testing::probeVideo(video).packetCount, 12);
+}
+
 TEST_F(ReelkilnCommandLineTest, AnInterruptedRunLeavesNothing)
 {
-    // Frames of noise at the slowest preset: long enough to be interrupted in the middle.
-    std::mt19937 noise(7);
-    const auto now = std::chrono::system_clock::now();
-    for (int number = 1; number <= 80; ++number) {
-        TestBitmap bitmap;
-        bitmap.width = 320;
-        bitmap.height = 240;
-        bitmap.colour = [&noise](int, int) {
-            const auto value = static_cast<std::uint8_t>(noise());
-            return testing::Rgb{value, static_cast<std::uint8_t>(value * 3),
-                                static_cast<std::uint8_t>(value * 7)};
-        };
-        const auto path = images / FrameSelector::frameFileName(number);
-        bitmap.write(path);
-        testing::setModificationTime(path, now - 1h + number * 1s);
-    }
+    writeNoiseFrames(80);
     const auto output = folder.path() / "Videos";
     std::filesystem::create_directory(output);
 
@@ -221,6 +307,30 @@ TEST_F(ReelkilnCommandLineTest, AnInterruptedRunLeavesNothing)
         EXPECT_TRUE(contains(process.error(), "cancelled: no video was saved")) << process.error();
         EXPECT_TRUE(namesIn(output).empty());
     }
+}
+
+TEST_F(ReelkilnCommandLineTest, TheWindowStoppedWhileEncodingLeavesNothingAndEnds)
+{
+    // As the time-lapse program starts it: no arguments, a window, its own program folder.
+    const auto program = folder.path() / "Reelkiln";
+    std::filesystem::copy_file(reelkiln, program);
+    writeNoiseFrames(300);
+    const auto videos = folder.path() / "Videos";
+    ChildProcess process(program, {}, {"QT_QPA_PLATFORM=offscreen"});
+
+    // Encoding is under way once the unfinished file is there.
+    const auto deadline = std::chrono::steady_clock::now() + processTimeout;
+    while (!(std::filesystem::exists(videos) && !namesIn(videos).empty()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_FALSE(namesIn(videos).empty()) << process.error();
+    ASSERT_TRUE(namesIn(videos).front().starts_with(".")) << "still unfinished";
+    // A termination signal closes the window, which cancels the video.
+    process.sendSignal(SIGTERM);
+
+    EXPECT_EQ(process.wait(processTimeout), 128 + SIGTERM) << process.error();
+    EXPECT_TRUE(namesIn(videos).empty()) << ::testing::PrintToString(namesIn(videos));
 }
 
 }  // namespace

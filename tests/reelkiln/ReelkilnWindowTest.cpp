@@ -10,8 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -45,11 +48,15 @@ protected:
         application = nullptr;
     }
 
-    EncodingSettings settingsFor(int frameCount)
+    // Frames 1..frameCount one second apart, but for the `lost` ones.
+    EncodingSettings settingsFor(int frameCount, const std::vector<int>& lost = {})
     {
         std::filesystem::create_directory(folder.path() / "Images");
         const auto now = std::chrono::system_clock::now();
         for (int number = 1; number <= frameCount; ++number) {
+            if (std::find(lost.begin(), lost.end(), number) != lost.end()) {
+                continue;
+            }
             const auto path = folder.path() / "Images" / FrameSelector::frameFileName(number);
             testing::TestBitmap::grey(16, 16, static_cast<std::uint8_t>(number * 9)).write(path);
             testing::setModificationTime(path, now - 1h + number * 1s);
@@ -59,6 +66,46 @@ protected:
         settings.defaultOutputFolder = folder.path() / "Videos";
         settings.preset = "ultrafast";
         return settings;
+    }
+
+    // Frames of noise at a slow preset: encoding takes long enough to watch it, or stop it, in the
+    // middle. x264 looks ahead 50 frames at this preset before the first one reaches the file.
+    EncodingSettings slowSettings()
+    {
+        std::filesystem::create_directory(folder.path() / "Images");
+        std::mt19937 noise(11);
+        const auto now = std::chrono::system_clock::now();
+        for (int number = 1; number <= slowFrameCount; ++number) {
+            testing::TestBitmap bitmap;
+            bitmap.width = 320;
+            bitmap.height = 240;
+            bitmap.colour = [&noise](int, int) {
+                const auto value = static_cast<std::uint8_t>(noise());
+                return testing::Rgb{value, static_cast<std::uint8_t>(value * 5),
+                                    static_cast<std::uint8_t>(value * 3)};
+            };
+            const auto path = folder.path() / "Images" / FrameSelector::frameFileName(number);
+            bitmap.write(path);
+            testing::setModificationTime(path, now - 1h + number * 1s);
+        }
+        EncodingSettings settings;
+        settings.inputFolder = folder.path() / "Images";
+        settings.defaultOutputFolder = folder.path() / "Videos";
+        settings.preset = "slow";
+        return settings;
+    }
+    static constexpr int slowFrameCount = 200;
+
+    std::vector<std::string> videoNames() const
+    {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(folder.path() / "Videos")) {
+            for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Videos")) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     template <typename Widget> Widget* find(ReelkilnWindow& window, const char* name)
@@ -105,6 +152,150 @@ TEST_F(ReelkilnWindowTest, ShowsProgressThenTheSavedVideo)
     find<QPushButton>(window, "playButton")->click();
     find<QPushButton>(window, "showFolderButton")->click();
     EXPECT_EQ(opener.opened, (std::vector<std::filesystem::path>{video, folder.path() / "Videos"}));
+}
+
+TEST_F(ReelkilnWindowTest, SaysWhichFramesWereMissing)
+{
+    ReelkilnWindow window(settingsFor(10, {5}), opener);
+    QSignalSpy finished(&window, &ReelkilnWindow::finished);
+    window.start();
+
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(window.exitCode(), 0);
+    EXPECT_EQ(find<QLabel>(window, "missingFrames")->text(), "1 frame was missing (TimeLapse_005.BMP).");
+    EXPECT_FALSE(find<QLabel>(window, "missingFrames")->isHidden());
+    const QString details = find<QPlainTextEdit>(window, "details")->toPlainText();
+    EXPECT_TRUE(details.contains("Using 9 frames, TimeLapse_001.BMP to TimeLapse_010.BMP"))
+        << details.toStdString();
+    EXPECT_TRUE(details.contains("Missing TimeLapse_005.BMP (1 frame)")) << details.toStdString();
+}
+
+TEST_F(ReelkilnWindowTest, ShowsTheEncodersOwnProgress)
+{
+    ReelkilnWindow window(slowSettings(), opener);
+    window.show();
+    auto* progress = find<QProgressBar>(window, "progress");
+    std::vector<int> values;
+    QObject::connect(progress, &QProgressBar::valueChanged,
+                     [&values](int value) { values.push_back(value); });
+    QSignalSpy finished(&window, &ReelkilnWindow::finished);
+    window.start();
+
+    ASSERT_TRUE(finished.wait(90000));
+    EXPECT_EQ(window.exitCode(), 0);
+    EXPECT_EQ(progress->maximum(), slowFrameCount);
+    // Frames written as they reach the file: some values between none and all, rising.
+    const auto between = std::count_if(values.begin(), values.end(),
+                                       [](int value) { return value > 0 && value < slowFrameCount; });
+    EXPECT_GE(between, 2) << ::testing::PrintToString(values);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << ::testing::PrintToString(values);
+    EXPECT_EQ(values.back(), slowFrameCount);
+}
+
+// Cancel pressed and the window closed while the video is made: both stop the work, leave no
+// file behind, and close the last window, which ends the program.
+class ReelkilnWindowStopTest : public ReelkilnWindowTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReelkilnWindowStopTest, LeavesNothingBehindAndEndsTheProgram)
+{
+    ReelkilnWindow window(slowSettings(), opener);
+    window.show();
+    QSignalSpy lastWindowClosed(application, &QGuiApplication::lastWindowClosed);
+    auto* progress = find<QProgressBar>(window, "progress");
+    window.start();
+    // In the middle: the unfinished file holds frames.
+    QSignalSpy progressed(progress, &QProgressBar::valueChanged);
+    while (progress->value() < 1 && window.working()) {
+        ASSERT_TRUE(progressed.wait(60000)) << "no progress";
+    }
+    ASSERT_TRUE(window.working());
+    ASSERT_EQ(videoNames().size(), 1u) << "the unfinished file";
+
+    // As in the program: the event loop runs until the last window closes.
+    QTimer::singleShot(0, &window, [&window] {
+        if (std::string(GetParam()) == "cancelButton") {
+            window.findChild<QPushButton*>("closeButton")->click();
+        } else {
+            window.close();
+        }
+    });
+    QTimer::singleShot(60000, [] { QApplication::exit(1); });  // should the loop not end by itself
+    const int loopResult = QApplication::exec();
+
+    EXPECT_EQ(loopResult, 0) << "the event loop should end when the window closes";
+    EXPECT_EQ(lastWindowClosed.count(), 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.working());
+    EXPECT_EQ(window.exitCode(), 130);
+    EXPECT_TRUE(videoNames().empty()) << ::testing::PrintToString(videoNames());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReelkilnWindowStopTest, ::testing::Values("cancelButton", "windowClosed"));
+
+TEST_F(ReelkilnWindowTest, AVideoOfTheSameFramesIsShownAndCanBeMadeAgain)
+{
+    EncodingSettings settings = settingsFor(6);
+    settings.reuseExistingVideo = true;
+    std::filesystem::path firstVideo;
+    {
+        ReelkilnWindow first(settings, opener);
+        QSignalSpy finished(&first, &ReelkilnWindow::finished);
+        first.start();
+        ASSERT_TRUE(finished.wait(30000));
+        firstVideo = find<QLabel>(first, "videoPath")->text().toStdString();
+        EXPECT_FALSE(find<QPushButton>(first, "makeAgainButton")->isVisibleTo(&first));
+    }
+
+    ReelkilnWindow window(settings, opener);
+    QSignalSpy finished(&window, &ReelkilnWindow::finished);
+    window.start();
+    ASSERT_TRUE(finished.wait(30000));
+
+    EXPECT_EQ(window.exitCode(), 0);
+    EXPECT_EQ(find<QLabel>(window, "headline")->text(), "The video of these frames was made before");
+    EXPECT_EQ(find<QLabel>(window, "videoPath")->text().toStdString(), firstVideo.string());
+    EXPECT_EQ(videoNames(), std::vector<std::string>{firstVideo.filename().string()});
+    find<QPushButton>(window, "playButton")->click();
+    EXPECT_EQ(opener.opened, std::vector<std::filesystem::path>{firstVideo});
+    auto* makeAgain = find<QPushButton>(window, "makeAgainButton");
+    ASSERT_TRUE(makeAgain->isVisibleTo(&window));
+
+    makeAgain->click();
+    EXPECT_TRUE(window.working());
+    ASSERT_TRUE(finished.wait(30000));
+
+    EXPECT_EQ(find<QLabel>(window, "headline")->text(), "Video saved");
+    const std::filesystem::path secondVideo = find<QLabel>(window, "videoPath")->text().toStdString();
+    EXPECT_NE(secondVideo, firstVideo);
+    EXPECT_EQ(videoNames().size(), 2u);
+    EXPECT_FALSE(makeAgain->isVisibleTo(&window));
+}
+
+TEST_F(ReelkilnWindowTest, SmoothsFlickerIntoASecondVideoBesideTheFirst)
+{
+    ReelkilnWindow window(settingsFor(8), opener);
+    QSignalSpy finished(&window, &ReelkilnWindow::finished);
+    window.start();
+    ASSERT_TRUE(finished.wait(30000));
+    const std::filesystem::path plain = find<QLabel>(window, "videoPath")->text().toStdString();
+    const std::uintmax_t plainSize = std::filesystem::file_size(plain);
+    auto* smooth = find<QPushButton>(window, "smoothButton");
+    ASSERT_TRUE(smooth->isVisibleTo(&window));
+
+    smooth->click();
+    EXPECT_TRUE(window.working());
+    EXPECT_EQ(find<QPushButton>(window, "closeButton")->text(), "Cancel");
+    ASSERT_TRUE(finished.wait(30000));
+
+    EXPECT_EQ(window.exitCode(), 0);
+    const std::filesystem::path smoothed = find<QLabel>(window, "videoPath")->text().toStdString();
+    EXPECT_EQ(smoothed, ReelkilnWindow::smoothVideoPath(plain));
+    EXPECT_EQ(smoothed.filename().string(), plain.stem().string() + "_smooth.mp4");
+    EXPECT_EQ(std::filesystem::file_size(plain), plainSize) << "the first video stays as it was";
+    EXPECT_EQ(videoNames().size(), 2u);
+    EXPECT_TRUE(find<QPlainTextEdit>(window, "details")->toPlainText().contains("Smoothing flicker"));
+    EXPECT_FALSE(smooth->isVisibleTo(&window));
 }
 
 TEST_F(ReelkilnWindowTest, ShowsWhatWentWrong)
