@@ -30,6 +30,9 @@ public:
     // Frames to let pass after connecting before a frame is saved: cameras deliver dark pictures
     // while their exposure settles.
     virtual int settleFrames() const = 0;
+    // What tells this device from others when it goes and comes back (see DeviceIdentity); two
+    // devices of one list never share it.
+    virtual std::string identity() const { return "name:" + displayName(); }
 };
 
 }  // namespace quintarn

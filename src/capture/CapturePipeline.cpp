@@ -156,7 +156,9 @@ void CapturePipeline::run(std::chrono::milliseconds timeout, const std::function
     if (result == GST_STATE_CHANGE_FAILURE) {
         newestFrame_.recordFailure("The device " + plan_.device->displayName() + " could not be started");
     }
-    newestFrame_.awaitFirstPicture(timeout);
+    if (timeout.count() > 0) {
+        newestFrame_.awaitFirstPicture(timeout);
+    }
 }
 
 void CapturePipeline::watchBus()

@@ -39,7 +39,8 @@ public:
     using FailureHandler = std::function<void(const std::string& message)>;
 
     // Builds the pipeline and runs it until the first picture arrives. Throws CaptureError with
-    // GStreamer's message (or a timeout) when the device cannot deliver within `timeout`.
+    // GStreamer's message (or a timeout) when the device cannot deliver within `timeout`. A zero
+    // `timeout` does not wait: the pipeline is returned playing, and failed() tells later.
     // `whileStarting`, if given, is called once the elements are made and told to play, before
     // the wait for the first picture.
     static std::unique_ptr<CapturePipeline> start(PipelinePlan plan, CaptureEvents& events,
@@ -63,6 +64,8 @@ public:
     GstSamplePtr newestFrame(int settleFrames, std::chrono::steady_clock::time_point settleDeadline);
 
     bool failed() const { return newestFrame_.failed(); }
+    // Since the newest picture (or the start, before the first).
+    std::chrono::steady_clock::duration silentFor() const { return newestFrame_.silentFor(); }
     std::string failureMessage() const { return newestFrame_.failureMessage(); }
     // Stops the streaming threads and releases the device; the pipeline is then dead.
     void halt();

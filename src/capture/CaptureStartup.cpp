@@ -46,6 +46,9 @@ void CaptureStartup::run(Options options, CaptureEvents& events, const CaptureSe
         session_->connectFirstWorking([this] { listAudioSources(); });
     }
     listAudioSources();  // when no device got as far as starting
+    // Starting the providers' watch takes as long as a device list; the changes it sees wait on
+    // its bus until the session takes over on the window's thread.
+    catalog_->startWatching();
 }
 
 void CaptureStartup::listAudioSources()
@@ -61,6 +64,9 @@ DeviceSession& CaptureStartup::session()
     if (starting_.valid()) {
         starting_.get();  // a failure other than a device's is raised here, at the first call
         session_->takeOverOnThisThread();
+        if (catalog_) {
+            catalog_->reportChangesTo(session_.get());
+        }
     }
     return *session_;
 }

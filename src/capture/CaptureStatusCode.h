@@ -12,6 +12,8 @@ inline constexpr std::int32_t kCaptureStarted = 3;
 inline constexpr std::int32_t kCaptureEnded = 4;
 inline constexpr std::int32_t kPrerollComplete = 5;
 inline constexpr std::int32_t kCaptureAborted = 6;
+inline constexpr std::int32_t kDeviceListChanged = 7;  // a device was plugged in, went or came back
+inline constexpr std::int32_t kRestarting = 8;         // the connected device is started again
 }  // namespace CaptureStatusCode
 
 namespace CaptureErrorCode {

@@ -2,6 +2,7 @@
 
 #include "capture/AudioDevice.h"
 #include "capture/CaptureDevice.h"
+#include "capture/DeviceCatalogListener.h"
 
 #include <memory>
 #include <vector>
@@ -14,6 +15,13 @@ public:
     virtual ~DeviceCatalog() = default;
     virtual std::vector<std::shared_ptr<CaptureDevice>> videoDevices() = 0;
     virtual std::vector<std::shared_ptr<AudioDevice>> audioDevices() = 0;
+
+    // Following the machine's devices after the first list takes two steps: the slow one (the
+    // providers start watching) on any thread, then the delivery of what changes to `listener`,
+    // on the thread whose GLib main context runs (the window's). A catalog that cannot tell what
+    // changes does nothing.
+    virtual void startWatching() {}
+    virtual void reportChangesTo(DeviceCatalogListener* listener) { (void)listener; }
 };
 
 }  // namespace quintarn

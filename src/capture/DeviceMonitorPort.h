@@ -1,7 +1,9 @@
 #pragma once
 
+#include "capture/DeviceMonitorWatch.h"
 #include "capture/GstPointers.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ public:
     virtual ~DeviceMonitorPort() = default;
     // Devices of a class such as "Video/Source" or "Audio/Source", in the monitor's order.
     virtual std::vector<GstDevicePtr> devices(const std::string& deviceClass) = 0;
+    // Devices of the class that appear or go from now on; null when they cannot be watched.
+    virtual std::unique_ptr<DeviceMonitorWatch> watch(const std::string& deviceClass)
+    {
+        (void)deviceClass;
+        return nullptr;
+    }
 };
 
 }  // namespace quintarn

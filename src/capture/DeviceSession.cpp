@@ -8,12 +8,16 @@ namespace quintarn {
 
 DeviceSession::DeviceSession(std::vector<std::shared_ptr<CaptureDevice>> devices, CaptureEvents& events,
                              const CaptureSettings& settings, Timeouts timeouts)
-    : devices_(std::move(devices)), events_(events), settings_(settings), timeouts_(timeouts)
+    : devices_(std::move(devices)), events_(events), settings_(settings), timeouts_(timeouts),
+      gone_(devices_.size(), false)
 {
 }
 
 DeviceSession::~DeviceSession()
 {
+    if (watchSource_ != 0) {
+        g_source_remove(watchSource_);
+    }
     release();
 }
 
@@ -37,6 +41,113 @@ void DeviceSession::takeOverOnThisThread()
     busWatchDeferred_ = false;
     if (pipeline_) {
         pipeline_->watchBus();
+    }
+    if (watchSource_ == 0) {
+        watchSource_ = g_timeout_add(
+            kWatchPeriodMs,
+            [](gpointer self) -> gboolean {
+                static_cast<DeviceSession*>(self)->watchOverConnectedCamera();
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+    }
+}
+
+std::string DeviceSession::listName(int index) const
+{
+    const std::string name = devices_[static_cast<std::size_t>(index)]->displayName();
+    return gone_[static_cast<std::size_t>(index)] ? name + " (gone)" : name;
+}
+
+bool DeviceSession::connectedIsGone() const
+{
+    return connectedIndex_ >= 0 && gone_[static_cast<std::size_t>(connectedIndex_)];
+}
+
+void DeviceSession::videoDeviceAdded(std::shared_ptr<CaptureDevice> device)
+{
+    const std::string identity = device->identity();
+    for (std::size_t index = 0; index < devices_.size(); ++index) {
+        if (devices_[index]->identity() != identity) {
+            continue;
+        }
+        if (!gone_[index]) {
+            return;  // already listed (a watch reports the devices it finds on starting, too)
+        }
+        // The same camera back, perhaps on another node: it takes its old place in the list.
+        devices_[index] = std::move(device);
+        gone_[index] = false;
+        events_.OnStatus(CaptureStatusCode::kDeviceListChanged, devices_[index]->displayName() + " is back");
+        if (static_cast<int>(index) == connectedIndex_ && !(pipeline_ && pipeline_->plan().recording)) {
+            restartConnected("Reconnecting to " + devices_[index]->displayName() + ": " + format_.describe());
+        }
+        return;
+    }
+    devices_.push_back(std::move(device));
+    gone_.push_back(false);
+    events_.OnStatus(CaptureStatusCode::kDeviceListChanged, devices_.back()->displayName() + " was plugged in");
+}
+
+void DeviceSession::videoDeviceRemoved(const std::string& identity)
+{
+    for (std::size_t index = 0; index < devices_.size(); ++index) {
+        if (gone_[index] || devices_[index]->identity() != identity) {
+            continue;
+        }
+        gone_[index] = true;
+        const std::string name = devices_[index]->displayName();
+        events_.OnStatus(CaptureStatusCode::kDeviceListChanged, name + " is gone");
+        if (static_cast<int>(index) == connectedIndex_) {
+            if (pipeline_ && !pipeline_->plan().recording) {
+                pipeline_->halt();  // releases what is left of the device
+            }
+            lastFailure_ = name + " is gone; it is taken back as soon as it returns";
+            reportLoss(lastFailure_);
+            if (previewSink_ != nullptr) {
+                previewSink_->presentFrame(nullptr);
+            }
+        }
+        return;
+    }
+}
+
+void DeviceSession::watchOverConnectedCamera()
+{
+    if (!pipeline_ || connectedIndex_ < 0 || connectedIsGone() || pipeline_->plan().recording) {
+        return;
+    }
+    const auto silentFor = pipeline_->silentFor();
+    const int attempt = restarts_.due(std::chrono::steady_clock::now(), silentFor);
+    if (attempt == 0) {
+        return;
+    }
+    const auto silentSeconds = std::chrono::duration_cast<std::chrono::seconds>(silentFor).count();
+    restartConnected("No new picture from " + connectedDevice()->displayName() + " for " +
+                     std::to_string(silentSeconds) + " s: starting it again (attempt " + std::to_string(attempt) +
+                     " of " + std::to_string(RestartSchedule::kMostAttempts) + ")");
+}
+
+void DeviceSession::restartConnected(const std::string& status)
+{
+    events_.OnStatus(CaptureStatusCode::kRestarting, status);
+    const int index = connectedIndex_;
+    const VideoFormat format = format_;
+    release();
+    try {
+        // A zero timeout: returned playing, not waited for.
+        adopt(startPipeline(index, format, std::nullopt, {}, std::chrono::milliseconds(0)), index, format);
+    } catch (const CaptureError& error) {
+        connectedIndex_ = index;
+        format_ = format;
+        lastFailure_ = error.description();
+    }
+}
+
+void DeviceSession::reportLoss(const std::string& message)
+{
+    if (!lossReported_) {
+        lossReported_ = true;
+        events_.OnError(CaptureErrorCode::kDeviceFailed, message);
     }
 }
 
@@ -86,7 +197,7 @@ void DeviceSession::startRecording(const RecordingPlan& recording)
 {
     release();
     pipeline_ = startPipeline(connectedIndex_, format_, recording);
-    controls_ = connectedDevice()->controls(pipeline_->sourceElement());
+    makeControls();
 }
 
 void DeviceSession::release()
@@ -132,6 +243,9 @@ GstSamplePtr DeviceSession::newestFrameFor(const std::string& path)
                             : devices_.empty()    ? std::string("there is no video capture device")
                                                   : std::string("no video capture device is connected")));
     }
+    if (connectedIsGone()) {
+        throw CaptureError("Cannot save a frame to " + path + ": " + lastFailure_);
+    }
     try {
         return pipeline_->newestFrame(device->settleFrames(), connectedAt_ + timeouts_.firstFrame);
     } catch (const CaptureError& error) {
@@ -141,7 +255,8 @@ GstSamplePtr DeviceSession::newestFrameFor(const std::string& path)
 
 std::unique_ptr<CapturePipeline> DeviceSession::startPipeline(int index, const VideoFormat& format,
                                                               std::optional<RecordingPlan> recording,
-                                                              const std::function<void()>& whileStarting)
+                                                              const std::function<void()>& whileStarting,
+                                                              std::optional<std::chrono::milliseconds> firstPictureTimeout)
 {
     PipelinePlan plan;
     plan.device = devices_[static_cast<std::size_t>(index)];
@@ -152,7 +267,7 @@ std::unique_ptr<CapturePipeline> DeviceSession::startPipeline(int index, const V
     }
     auto started = CapturePipeline::start(
         std::move(plan), events_, [this](const std::string& message) { onPipelineFailure(message); },
-        timeouts_.connect, whileStarting);
+        firstPictureTimeout.value_or(timeouts_.connect), whileStarting);
     if (!busWatchDeferred_) {
         started->watchBus();  // otherwise once on the window's thread: see takeOverOnThisThread()
     }
@@ -171,7 +286,9 @@ void DeviceSession::adopt(std::unique_ptr<CapturePipeline> started, int index, c
     chosenFormats_[index] = format;
     connectedAt_ = std::chrono::steady_clock::now();
     lastFailure_.clear();
-    controls_ = devices_[static_cast<std::size_t>(index)]->controls(pipeline_->sourceElement());
+    lossReported_ = false;
+    restarts_.reset();
+    makeControls();
 }
 
 void DeviceSession::switchTo(int index, const VideoFormat& wanted, std::int32_t statusCode,
@@ -209,6 +326,15 @@ void DeviceSession::switchTo(int index, const VideoFormat& wanted, std::int32_t 
                          connectedDevice()->displayName() + ": " + format_.describe());
 }
 
+void DeviceSession::makeControls()
+{
+    const auto device = connectedDevice();
+    auto controls = device->controls(pipeline_->sourceElement());
+    controls_ = controls ? std::make_unique<RememberedControlSet>(std::move(controls),
+                                                                  chosenControls_[device->identity()])
+                         : nullptr;
+}
+
 void DeviceSession::onPipelineFailure(const std::string& message)
 {
     lastFailure_ = message;
@@ -217,7 +343,7 @@ void DeviceSession::onPipelineFailure(const std::string& message)
     if (pipeline_ && !pipeline_->plan().recording) {
         pipeline_->halt();
     }
-    events_.OnError(CaptureErrorCode::kDeviceFailed, message);
+    reportLoss(message);
 }
 
 }  // namespace quintarn

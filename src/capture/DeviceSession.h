@@ -4,24 +4,34 @@
 #include "capture/CaptureEvents.h"
 #include "capture/CapturePipeline.h"
 #include "capture/CaptureSettings.h"
+#include "capture/DeviceCatalogListener.h"
 #include "capture/DeviceControlSet.h"
+#include "capture/RememberedControlSet.h"
+#include "capture/RestartSchedule.h"
 #include "capture/PreviewSink.h"
 #include "capture/VideoFormat.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace quintarn {
 
-// The devices and the one that is connected: the list, each device's chosen format, the running
-// pipeline with the device's controls, and switching between devices and formats with roll-back
-// (a device or format that fails leaves the previous one running). Reports connections, format
-// changes and failures as OnStatus and OnError.
-class DeviceSession {
+// The devices and the one that is connected: the list, each device's chosen format and settings,
+// the running pipeline with the device's controls, and switching between devices and formats with
+// roll-back (a device or format that fails leaves the previous one running). Reports connections,
+// format changes and failures as OnStatus and OnError.
+//
+// It follows the machine: a camera plugged in later is added at the end of the list (an entry's
+// index never changes), one that goes is marked gone, and when the connected camera comes back
+// (known by its identity, not its node) it is connected again in the same format with the same
+// settings. A connected camera that stops delivering is started again on a RestartSchedule. The
+// program never switches to another device by itself.
+class DeviceSession final : public DeviceCatalogListener {
 public:
     struct Timeouts {
         std::chrono::milliseconds connect{8000};     // for a device's first picture
@@ -42,10 +52,13 @@ public:
     void connectFirstWorking(const std::function<void()>& whileStarting);
     // Why nothing is connected, when something stands in the way of every device.
     void setFailure(std::string failure) { lastFailure_ = std::move(failure); }
-    // Once the session is used on the window's thread: the pipeline reports here from now on.
+    // Once the session is used on the window's thread: the pipeline reports here from now on,
+    // and the connected camera is watched over.
     void takeOverOnThisThread();
 
     const std::vector<std::shared_ptr<CaptureDevice>>& devices() const { return devices_; }
+    // The device's name in the list, " (gone)" after it when it went away.
+    std::string listName(int index) const;
     int connectedIndex() const { return connectedIndex_; }
     std::shared_ptr<CaptureDevice> connectedDevice() const;
     // The format of the connected device (or of the one that last failed).
@@ -80,10 +93,29 @@ public:
     // connecting. Throws CaptureError "Cannot save a frame to <path>: <why>".
     GstSamplePtr newestFrameFor(const std::string& path);
 
+    // From the catalog, on the window's thread.
+    void videoDeviceAdded(std::shared_ptr<CaptureDevice> device) override;
+    void videoDeviceRemoved(const std::string& identity) override;
+
+    // Looks after the connected camera: starts it again when it stalled or failed (see
+    // RestartSchedule). Called every half second on the window's thread once taken over; tests
+    // may call it themselves.
+    void watchOverConnectedCamera();
+
 private:
+    static constexpr guint kWatchPeriodMs = 500;
+
+    bool connectedIsGone() const;
+    // Starts the connected device again without waiting for its first picture, so the window
+    // never waits on a camera that may not answer; the watch tells whether it delivers.
+    void restartConnected(const std::string& status);
+    void reportLoss(const std::string& message);
     std::unique_ptr<CapturePipeline> startPipeline(int index, const VideoFormat& format,
                                                    std::optional<RecordingPlan> recording,
-                                                   const std::function<void()>& whileStarting = {});
+                                                   const std::function<void()>& whileStarting = {},
+                                                   std::optional<std::chrono::milliseconds> firstPictureTimeout = {});
+    // The controls of the connected device, with the values chosen for it before.
+    void makeControls();
     void adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format);
     void switchTo(int index, const VideoFormat& format, std::int32_t statusCode, std::int32_t errorCode,
                   const std::string& failurePrefix);
@@ -103,6 +135,12 @@ private:
     std::unique_ptr<DeviceControlSet> controls_;
     std::chrono::steady_clock::time_point connectedAt_;
     std::string lastFailure_;
+    bool lossReported_ = false;  // the connected device's loss went out as OnError once
+
+    std::vector<bool> gone_;  // per device
+    std::map<std::string, RememberedControlSet::Values> chosenControls_;  // per identity
+    RestartSchedule restarts_;
+    guint watchSource_ = 0;
 };
 
 }  // namespace quintarn

@@ -97,7 +97,7 @@ std::string GstCaptureControl::DriverName(int index)
     if (index < 0 || index >= DriverCount()) {
         throw CaptureError(noSuchDevice(index));
     }
-    return session().devices()[static_cast<std::size_t>(index)]->displayName();
+    return session().listName(index);
 }
 
 int GstCaptureControl::DriverIndex()

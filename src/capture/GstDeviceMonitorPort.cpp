@@ -17,4 +17,10 @@ std::vector<GstDevicePtr> GstDeviceMonitorPort::devices(const std::string& devic
     return result;
 }
 
+std::unique_ptr<DeviceMonitorWatch> GstDeviceMonitorPort::watch(const std::string& deviceClass)
+{
+    auto watch = std::make_unique<DeviceMonitorWatch>(deviceClass);
+    return watch->started() ? std::move(watch) : nullptr;
+}
+
 }  // namespace quintarn

@@ -9,6 +9,7 @@ namespace quintarn {
 class GstDeviceMonitorPort : public DeviceMonitorPort {
 public:
     std::vector<GstDevicePtr> devices(const std::string& deviceClass) override;
+    std::unique_ptr<DeviceMonitorWatch> watch(const std::string& deviceClass) override;
 };
 
 }  // namespace quintarn

@@ -1,5 +1,6 @@
 #include "capture/GstVideoDevice.h"
 
+#include "capture/DeviceIdentity.h"
 #include "capture/V4l2DeviceControls.h"
 #include "capture/VideoFormatCaps.h"
 
@@ -69,6 +70,15 @@ int GstVideoDevice::settleFrames() const
     // About a quarter of a second at 30 fps: long enough for the first dark pictures of a camera
     // whose exposure is still settling to pass.
     return 8;
+}
+
+}  // namespace quintarn
+
+namespace quintarn {
+
+std::string GstVideoDevice::identity() const
+{
+    return DeviceIdentity::of(device_.get());
 }
 
 }  // namespace quintarn

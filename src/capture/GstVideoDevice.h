@@ -23,6 +23,7 @@ public:
     GstElementPtr createSource(const VideoFormat& format) override;
     std::unique_ptr<DeviceControlSet> controls(GstElement* runningSource) override;
     int settleFrames() const override;
+    std::string identity() const override;
 
 private:
     GstDevicePtr device_;

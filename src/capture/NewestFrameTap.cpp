@@ -54,6 +54,12 @@ GstSamplePtr NewestFrameTap::newest(int settleFrames, Clock::time_point settleDe
     return GstSamplePtr(gst_sample_ref(newest_.get()));
 }
 
+NewestFrameTap::Clock::duration NewestFrameTap::silentFor() const
+{
+    std::lock_guard lock(mutex_);
+    return Clock::now() - newestTime_;
+}
+
 void NewestFrameTap::recordFailure(const std::string& message)
 {
     {

@@ -40,6 +40,9 @@ public:
     // than `staleAfter`, rather than holding up the window. Throws CaptureError with what is wrong.
     GstSamplePtr newest(int settleFrames, Clock::time_point settleDeadline, Clock::duration staleAfter);
 
+    // How long since the newest picture arrived (since the tap was made, before the first).
+    Clock::duration silentFor() const;
+
     void recordFailure(const std::string& message);
     bool failed() const;
     std::string failureMessage() const;
@@ -52,7 +55,7 @@ private:
     std::condition_variable arrived_;
     GstSamplePtr newest_;
     std::uint64_t count_ = 0;
-    Clock::time_point newestTime_;
+    Clock::time_point newestTime_ = Clock::now();
     bool failed_ = false;
     std::string failureMessage_;
 };

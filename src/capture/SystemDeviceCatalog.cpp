@@ -1,5 +1,6 @@
 #include "capture/SystemDeviceCatalog.h"
 
+#include "capture/DeviceIdentity.h"
 #include "capture/GstAudioDevice.h"
 #include "capture/GstDeviceMonitorPort.h"
 #include "capture/GstVideoDevice.h"
@@ -188,6 +189,51 @@ std::vector<std::shared_ptr<AudioDevice>> SystemDeviceCatalog::audioDevices()
     }
     audio_ = devices;
     return devices;
+}
+
+void SystemDeviceCatalog::startWatching()
+{
+    if (!watch_) {
+        watch_ = monitor_->watch("Video/Source");
+    }
+}
+
+void SystemDeviceCatalog::reportChangesTo(DeviceCatalogListener* listener)
+{
+    if (!watch_ || listener == nullptr) {
+        return;
+    }
+    watch_->deliverTo([this, listener](GstDevice* device, bool added) {
+        if (!added) {
+            listener->videoDeviceRemoved(DeviceIdentity::of(device));
+        } else if (auto captureDevice = deviceFromWatch(device)) {
+            listener->videoDeviceAdded(std::move(captureDevice));
+        }
+    });
+}
+
+std::shared_ptr<CaptureDevice> SystemDeviceCatalog::deviceFromWatch(GstDevice* device) const
+{
+    if (!canCapturePictures(device)) {
+        return nullptr;
+    }
+    const std::string path = GstVideoDevice::devicePathOf(device);
+    std::string name = displayNameOf(device);
+    const bool isV4l2 = stringProperty(device, "device.api") == "v4l2";
+    const std::string identity = DeviceIdentity::of(device);
+    bool nameTaken = false;
+    for (const auto& known : video_.value_or(std::vector<std::shared_ptr<CaptureDevice>>{})) {
+        const bool samePlace = !path.empty() && known->location() == path;
+        if (!isV4l2 && (samePlace || known->displayName() == name)) {
+            return nullptr;
+        }
+        // A camera that comes back keeps its name; another of the same kind is told apart.
+        nameTaken = nameTaken || (known->displayName() == name && known->identity() != identity);
+    }
+    if (nameTaken && !path.empty()) {
+        name += " (" + path + ")";
+    }
+    return std::make_shared<GstVideoDevice>(shareGstObject(device), name, v4l2_);
 }
 
 }  // namespace quintarn

@@ -10,7 +10,8 @@
 namespace quintarn {
 
 // The machine's capture devices, read once from the device monitor and then kept, so that the
-// indexes the window shows stay valid for the whole session.
+// indexes the window shows stay valid for the whole session; once watching, cameras that appear
+// or go afterwards are reported to a listener.
 //
 // Video sources: nodes that cannot capture pictures (V4L2 metadata nodes: no video caps, or no
 // capture capability) are skipped; when a camera appears both as a V4L2 node and through another
@@ -27,13 +28,20 @@ public:
 
     std::vector<std::shared_ptr<CaptureDevice>> videoDevices() override;
     std::vector<std::shared_ptr<AudioDevice>> audioDevices() override;
+    void startWatching() override;
+    void reportChangesTo(DeviceCatalogListener* listener) override;
 
 private:
+    // A camera that appeared after the first list, as the list would have held it; null for
+    // nodes that deliver no pictures and for a second view of a camera listed through V4L2.
+    std::shared_ptr<CaptureDevice> deviceFromWatch(GstDevice* device) const;
+
     std::shared_ptr<DeviceMonitorPort> monitor_;
     std::shared_ptr<V4l2Io> v4l2_;
     bool includeTestPattern_;
     std::optional<std::vector<std::shared_ptr<CaptureDevice>>> video_;
     std::optional<std::vector<std::shared_ptr<AudioDevice>>> audio_;
+    std::unique_ptr<DeviceMonitorWatch> watch_;
 };
 
 }  // namespace quintarn

@@ -157,6 +157,7 @@ void TimeLapseEngine::Command1_Click()
     // A restart must not leave a chain timer of the earlier run handing on beside the new run,
     // and no tick may run nested inside the save of frame 1.
     disableAllTimers();
+    lostFrames_.clear();
     cells_.Label2.setText(kWorking);
     cells_.Label1.setText("1");
     const std::optional<std::string> failure = saveFrame(1);
@@ -169,7 +170,7 @@ void TimeLapseEngine::Command1_Click()
     baseTimer.setEnabled(true);
     // Reported once the run stands, as the sequencer does: a lost first frame does not stop it.
     if (failure) {
-        reportFailure(*failure);
+        reportFailure(1, *failure);
     }
 }
 
@@ -285,12 +286,16 @@ void TimeLapseEngine::TakeNextFrame()
         startCompanion();
     }
     if (failure) {
-        reportFailure(*failure);
+        reportFailure(*number, *failure);
     }
 }
 
-void TimeLapseEngine::reportFailure(const std::string& description)
+void TimeLapseEngine::reportFailure(int number, const std::string& description)
 {
+    // Every lost frame is named, also those lost while a box is open.
+    if (lossReport_ != nullptr) {
+        lossReport_->reportLostFrames(lostFrames_.add(number, description));
+    }
     if (failureBoxOpen_) {
         return;
     }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "capture/CaptureControl.h"
+#include "engine/FrameLossReport.h"
+#include "engine/LostFrameLog.h"
 #include "engine/RunStateCells.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/Timer.h"
@@ -29,6 +31,9 @@ public:
     ~TimeLapseEngine();
     TimeLapseEngine(const TimeLapseEngine&) = delete;
     TimeLapseEngine& operator=(const TimeLapseEngine&) = delete;
+
+    // Where lost frames are named; not owned, may be null.
+    void setFrameLossReport(FrameLossReport* report) { lossReport_ = report; }
 
     void Command1_Click();  // Start
     void Command2_Click();  // Stop
@@ -61,7 +66,8 @@ private:
     void saveFrameAndHandBack(int number);
     // Saves frame `number`; the description of the failure, if it failed.
     std::optional<std::string> saveFrame(int number);
-    void reportFailure(const std::string& description);
+    // Names the lost frame, then shows the failure box (unless one is open).
+    void reportFailure(int number, const std::string& description);
     void startCompanion();
     std::optional<std::int16_t> intervalIndexAsNumber() const;
 
@@ -76,6 +82,8 @@ private:
     // while one is open, inside a nested event or a tick delivered during the box, is counted
     // as lost without a second box, so boxes never pile up one inside the other.
     bool failureBoxOpen_ = false;
+    FrameLossReport* lossReport_ = nullptr;
+    LostFrameLog lostFrames_;
 };
 
 }  // namespace quintarn

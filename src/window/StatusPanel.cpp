@@ -1,6 +1,7 @@
 #include "window/StatusPanel.h"
 
 #include <QLabel>
+#include <cstdio>
 
 namespace quintarn {
 
@@ -60,6 +61,12 @@ void StatusPanel::setStatusText(const QString& text)
 {
     lblStatusString_->setText(text);
     lblStatusString_->repaint();
+}
+
+void StatusPanel::reportLostFrames(const std::string& line)
+{
+    setStatusText(QString::fromStdString(line));
+    std::fprintf(stderr, "Quintarn: %s\n", line.c_str());
 }
 
 void StatusPanel::setCodeText(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/FrameLossReport.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -13,7 +15,10 @@ namespace quintarn {
 // code (lblStatusCode, red) and its last status or error text (lblStatusString). Every write
 // repaints its label at once, since reports can arrive while the control holds the window's
 // thread inside one of its calls.
-class StatusPanel final : public QWidget {
+//
+// Lost frames of a run are named in its text too, and written to the standard error, where a run
+// left alone for a night leaves them in the journal.
+class StatusPanel final : public QWidget, public FrameLossReport {
     Q_OBJECT
 
 public:
@@ -29,6 +34,7 @@ public:
     // Puts text into the text label and repaints it at once.
     void setStatusText(const QString& text);
     void setCodeText(const QString& text);
+    void reportLostFrames(const std::string& line) override;
 
     // Keeps the panel along the bottom edge of a window of this size, its height unchanged, and
     // gives the code label the left quarter and the text label the other three quarters.

@@ -2,6 +2,7 @@
 
 #include "ArtPictures.h"
 #include "capture/CaptureError.h"
+#include "capture/CaptureStatusCode.h"
 #include "window/HotspotLabel.h"
 #include "window/PictureButton.h"
 #include "window/PreviewArea.h"
@@ -116,6 +117,7 @@ frmCapTest::frmCapTest(WindowServices services, QWidget* parent)
     engine_ = std::make_unique<TimeLapseEngine>(
         RunStateCells{*Label1Cell_, *Label2Cell_, *Label4Cell_, *Label5Cell_, *Label6Cell_, *Label7Cell_},
         services_.timers, ezVidCap1_, services_.messages, services_.launcher, services_.programFolder);
+    engine_->setFrameLossReport(picStatus_);
     hoverButtons_.emplace(std::vector<QWidget*>{cmdSaveDIB_, Command1_, Command2_, Command3_, Command4_,
                                                 cmdFormatDlg_, cmdSourceDlg_});
 
@@ -596,6 +598,34 @@ void frmCapTest::showInformation(const std::string& text)
 void frmCapTest::OnStatus(std::int32_t code, const std::string& text)
 {
     picStatus_->showStatus(code, text);
+    if (code == CaptureStatusCode::kDeviceListChanged) {
+        refreshDriverList();
+    }
+}
+
+void frmCapTest::refreshDriverList()
+{
+    // Entries keep their places: new devices come at the end, one that went keeps its entry
+    // (its name says it is gone), and the selection stays where the user put it.
+    const int count = ezVidCap1_.DriverCount();
+    if (count < 1) {
+        return;
+    }
+    const bool onlyPlaceholder = cbDriver_->count() == 1 && ezVidCap1_.DriverIndex() < 0 &&
+                                 cbDriver_->itemText(0) == QStringLiteral("<none>");
+    if (onlyPlaceholder) {
+        cbDriver_->clear();
+    }
+    for (int index = 0; index < count; ++index) {
+        const QString name = QString::fromStdString(ezVidCap1_.DriverName(index));
+        if (index < cbDriver_->count()) {
+            cbDriver_->setItemText(index, name);
+        } else {
+            cbDriver_->addItem(name);
+        }
+    }
+    const int connected = ezVidCap1_.DriverIndex();
+    cbDriver_->setCurrentIndex(connected >= 0 && connected < count ? connected : -1);
 }
 
 void frmCapTest::OnError(std::int32_t code, const std::string& text)

@@ -116,6 +116,7 @@ private:
     void connectHandlers();
     void centreOnScreen();
     void fillDriverList();
+    void refreshDriverList();
     void readSizeBoxes();
     void readSettingsBoxes();
 
