@@ -85,7 +85,8 @@ void DeviceSession::videoDeviceAdded(std::shared_ptr<CaptureDevice> device)
     }
     devices_.push_back(std::move(device));
     gone_.push_back(false);
-    events_.OnStatus(CaptureStatusCode::kDeviceListChanged, devices_.back()->displayName() + " was plugged in");
+    events_.OnStatus(CaptureStatusCode::kDeviceListChanged,
+                     devices_.back()->displayName() + " was plugged in");
 }
 
 void DeviceSession::videoDeviceRemoved(const std::string& identity)
@@ -123,8 +124,8 @@ void DeviceSession::watchOverConnectedCamera()
     }
     const auto silentSeconds = std::chrono::duration_cast<std::chrono::seconds>(silentFor).count();
     restartConnected("No new picture from " + connectedDevice()->displayName() + " for " +
-                     std::to_string(silentSeconds) + " s: starting it again (attempt " + std::to_string(attempt) +
-                     " of " + std::to_string(RestartSchedule::kMostAttempts) + ")");
+                     std::to_string(silentSeconds) + " s: starting it again (attempt " +
+                     std::to_string(attempt) + " of " + std::to_string(RestartSchedule::kMostAttempts) + ")");
 }
 
 void DeviceSession::restartConnected(const std::string& status)
@@ -253,10 +254,10 @@ GstSamplePtr DeviceSession::newestFrameFor(const std::string& path)
     }
 }
 
-std::unique_ptr<CapturePipeline> DeviceSession::startPipeline(int index, const VideoFormat& format,
-                                                              std::optional<RecordingPlan> recording,
-                                                              const std::function<void()>& whileStarting,
-                                                              std::optional<std::chrono::milliseconds> firstPictureTimeout)
+std::unique_ptr<CapturePipeline>
+DeviceSession::startPipeline(int index, const VideoFormat& format, std::optional<RecordingPlan> recording,
+                             const std::function<void()>& whileStarting,
+                             std::optional<std::chrono::milliseconds> firstPictureTimeout)
 {
     PipelinePlan plan;
     plan.device = devices_[static_cast<std::size_t>(index)];

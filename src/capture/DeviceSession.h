@@ -6,16 +6,16 @@
 #include "capture/CaptureSettings.h"
 #include "capture/DeviceCatalogListener.h"
 #include "capture/DeviceControlSet.h"
+#include "capture/PreviewSink.h"
 #include "capture/RememberedControlSet.h"
 #include "capture/RestartSchedule.h"
-#include "capture/PreviewSink.h"
 #include "capture/VideoFormat.h"
 
 #include <chrono>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,10 +110,10 @@ private:
     // never waits on a camera that may not answer; the watch tells whether it delivers.
     void restartConnected(const std::string& status);
     void reportLoss(const std::string& message);
-    std::unique_ptr<CapturePipeline> startPipeline(int index, const VideoFormat& format,
-                                                   std::optional<RecordingPlan> recording,
-                                                   const std::function<void()>& whileStarting = {},
-                                                   std::optional<std::chrono::milliseconds> firstPictureTimeout = {});
+    std::unique_ptr<CapturePipeline>
+    startPipeline(int index, const VideoFormat& format, std::optional<RecordingPlan> recording,
+                  const std::function<void()>& whileStarting = {},
+                  std::optional<std::chrono::milliseconds> firstPictureTimeout = {});
     // The controls of the connected device, with the values chosen for it before.
     void makeControls();
     void adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format);
@@ -137,7 +137,7 @@ private:
     std::string lastFailure_;
     bool lossReported_ = false;  // the connected device's loss went out as OnError once
 
-    std::vector<bool> gone_;  // per device
+    std::vector<bool> gone_;                                              // per device
     std::map<std::string, RememberedControlSet::Values> chosenControls_;  // per identity
     RestartSchedule restarts_;
     guint watchSource_ = 0;
