@@ -1,10 +1,10 @@
 #include "capture/GstCaptureControl.h"
 
-#include "capture/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 #include "capture/CaptureStatusCode.h"
 #include "capture/SampleBmpEncoder.h"
 #include "capture/SystemDeviceCatalog.h"
-#include "capture/UniqueFd.h"
+#include "base/UniqueFd.h"
 #include "capture/VideoFormatCaps.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #include "platform/PosixShell.h"
 
+#include "base/GLibPointers.h"
+#include "base/UniqueFd.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,45 +21,6 @@ namespace quintarn {
 namespace {
 
 // --- Ownership of C handles ------------------------------------------------------------------------
-
-class OwnedFd {
-public:
-    explicit OwnedFd(int fd = -1) : fd_(fd) {}
-    ~OwnedFd() { reset(); }
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-    int get() const { return fd_; }
-    void reset()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-
-struct GFree {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-
-struct GVariantUnref {
-    void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 // A private connection to the session bus, closed when it goes away. Private, so that a bus that
 // goes away never takes the program with it (the shared connection exits the process then).
@@ -110,9 +74,9 @@ int spawnDetached(const std::vector<std::string>& argv, const std::string& direc
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         return errno;
     }
-    OwnedFd readEnd(pipeEnds[0]);
-    OwnedFd writeEnd(pipeEnds[1]);
-    OwnedFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    UniqueFd readEnd(pipeEnds[0]);
+    UniqueFd writeEnd(pipeEnds[1]);
+    UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
 
     const pid_t intermediate = ::fork();
     if (intermediate < 0) {
@@ -240,7 +204,7 @@ DBusConnectionPtr connectToSessionBus()
 // The portal's application chooser for the file, with no parent window (the desktop owns it).
 bool askPortalToChooseApplication(GDBusConnection* bus, const std::string& path)
 {
-    OwnedFd fileHandle(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    UniqueFd fileHandle(::open(path.c_str(), O_PATH | O_CLOEXEC));
     if (fileHandle.get() < 0) {
         return false;
     }

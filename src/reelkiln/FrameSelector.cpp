@@ -1,7 +1,8 @@
 #include "reelkiln/FrameSelector.h"
 
+#include "base/FrameFolder.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -11,29 +12,6 @@
 namespace quintarn::reelkiln {
 
 namespace {
-
-constexpr std::string_view framePrefix = "TimeLapse_";
-constexpr std::string_view frameSuffix = ".BMP";
-
-// The frame number of a name of exactly the form TimeLapse_NNN.BMP, NNN from 001 to 999.
-std::optional<int> frameNumberOf(const std::string& name)
-{
-    if (name.size() != framePrefix.size() + 3 + frameSuffix.size() || !name.starts_with(framePrefix) ||
-        !name.ends_with(frameSuffix)) {
-        return std::nullopt;
-    }
-    int number = 0;
-    for (std::size_t i = framePrefix.size(); i < framePrefix.size() + 3; ++i) {
-        if (name[i] < '0' || name[i] > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + (name[i] - '0');
-    }
-    if (number < 1) {
-        return std::nullopt;
-    }
-    return number;
-}
 
 struct FoundFrame {
     std::filesystem::path path;
@@ -58,9 +36,7 @@ void addLeftOut(std::vector<LeftOutFrames>& groups, int number, const std::strin
 
 std::string FrameSelector::frameFileName(int number)
 {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    return std::string(framePrefix) + digits + std::string(frameSuffix);
+    return FrameFolder::frameFileName(number);
 }
 
 FrameSelection FrameSelector::select(const std::filesystem::path& folder)
@@ -77,7 +53,7 @@ FrameSelection FrameSelector::select(const std::filesystem::path& folder)
     // Regular files only (a link to one counts); anything else under a frame's name is no frame.
     std::map<int, FoundFrame> found;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const auto number = frameNumberOf(entries->path().filename().string());
+        const auto number = FrameFolder::frameNumberOf(entries->path().filename().string());
         if (!number) {
             continue;
         }

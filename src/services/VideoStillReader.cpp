@@ -1,5 +1,7 @@
 #include "services/VideoStillReader.h"
 
+#include "capture/GstPointers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <gst/gst.h>
@@ -10,11 +12,6 @@ namespace quintarn {
 
 namespace {
 
-struct GstObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-using BusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
-
 // A pipeline that is stopped before it is released.
 struct PipelineStop {
     void operator()(GstElement* pipeline) const
@@ -24,25 +21,6 @@ struct PipelineStop {
     }
 };
 using PipelinePtr = std::unique_ptr<GstElement, PipelineStop>;
-
-struct MessageUnref {
-    void operator()(GstMessage* message) const { gst_message_unref(message); }
-};
-using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
-
-struct SampleUnref {
-    void operator()(GstSample* sample) const { gst_sample_unref(sample); }
-};
-using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
-
-struct CapsUnref {
-    void operator()(GstCaps* caps) const { gst_caps_unref(caps); }
-};
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
-
-struct GFree {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
 
 // playbin's flag for the video stream alone: no audio, no subtitles.
 constexpr guint kPlayVideoOnly = 0x1;
@@ -64,7 +42,7 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
         return std::nullopt;
     }
     GError* error = nullptr;
-    const std::unique_ptr<gchar, GFree> uri(gst_filename_to_uri(path.c_str(), &error));
+    const GCharPtr uri(gst_filename_to_uri(path.c_str(), &error));
     g_clear_error(&error);
     if (!uri) {
         return std::nullopt;
@@ -85,8 +63,8 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
     if (gst_element_set_state(player.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         return std::nullopt;
     }
-    const BusPtr bus(gst_element_get_bus(player.get()));
-    const MessagePtr outcome(
+    const GstBusPtr bus(gst_element_get_bus(player.get()));
+    const GstMessagePtr outcome(
         gst_bus_timed_pop_filtered(bus.get(), static_cast<GstClockTime>(timeoutMs) * GST_MSECOND,
                                    static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR)));
     if (!outcome || GST_MESSAGE_TYPE(outcome.get()) != GST_MESSAGE_ASYNC_DONE) {
@@ -95,7 +73,7 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
 
     GstSample* rawSample = nullptr;
     g_object_get(player.get(), "sample", &rawSample, nullptr);
-    const SamplePtr original(rawSample);
+    const GstSamplePtr original(rawSample);
     int sourceWidth = 0;
     int sourceHeight = 0;
     if (!original || !sampleSize(original.get(), sourceWidth, sourceHeight)) {
@@ -106,12 +84,12 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
     const int width = std::max(1, static_cast<int>(sourceWidth * scale + 0.5));
     const int height = std::max(1, static_cast<int>(sourceHeight * scale + 0.5));
 
-    const CapsPtr rgbCaps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", "width",
-                                              G_TYPE_INT, width, "height", G_TYPE_INT, height,
-                                              "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
+    const GstCapsPtr rgbCaps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", "width",
+                                                 G_TYPE_INT, width, "height", G_TYPE_INT, height,
+                                                 "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     GstSample* rawConverted = nullptr;
     g_signal_emit_by_name(player.get(), "convert-sample", rgbCaps.get(), &rawConverted);
-    const SamplePtr converted(rawConverted);
+    const GstSamplePtr converted(rawConverted);
     GstVideoInfo info;
     GstBuffer* buffer = converted ? gst_sample_get_buffer(converted.get()) : nullptr;
     if (buffer == nullptr || !gst_video_info_from_caps(&info, gst_sample_get_caps(converted.get())) ||

@@ -1,11 +1,25 @@
 #include "window/QuintarnProgram.h"
 
-#include "platform/ProgramFolder.h"
+#include "base/ProgramFolder.h"
+
+#include <system_error>
 
 namespace quintarn {
 
+namespace {
+
+// Where the system does not say, the program folder is the folder the program was started in.
+std::filesystem::path programFolderOrCurrentFolder()
+{
+    std::error_code error;
+    auto folder = programFolderOfThisProcess(error);
+    return error ? std::filesystem::current_path() : folder;
+}
+
+}  // namespace
+
 QuintarnProgram::QuintarnProgram()
-    : programFolder_(programFolderOfThisProcess()),
+    : programFolder_(programFolderOrCurrentFolder()),
       saveCommands_(ezVidCap1_, messages_, saveDialogs_, programFolder_),
       window_(std::make_unique<frmCapTest>(
           WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))

@@ -3,6 +3,7 @@
 // with stand-in desktop services. GIO reads the desktop's folders once per process, so each
 // request runs in the probe program with exactly the environment of the case.
 #include "ShellTestProcess.h"
+#include "base/GLibPointers.h"
 #include "support/TemporaryFolder.h"
 
 #include <climits>
@@ -240,27 +241,26 @@ private:
     {
         context_ = g_main_context_new();
         g_main_context_push_thread_default(context_);
-        GError* error = nullptr;
+        GError* rawError = nullptr;
         GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
             busAddress.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
+            nullptr, nullptr, &rawError);
+        const GErrorPtr error(rawError);
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kDesktopServicesXml, nullptr);
         static const GDBusInterfaceVTable vtable{&StandInDesktop::onMethodCall, nullptr, nullptr, {}};
         bool ok = bus != nullptr && node != nullptr;
         const auto own = [&](const char* name, const char* path, GDBusInterfaceInfo* interface) {
             ok = ok &&
                  g_dbus_connection_register_object(bus, path, interface, &vtable, this, nullptr, nullptr) > 0;
-            GVariant* reply = ok ? g_dbus_connection_call_sync(
-                                       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                       "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
-                                       nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
-                                 : nullptr;
+            const GVariantPtr reply(
+                ok ? g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                 "org.freedesktop.DBus", "RequestName",
+                                                 g_variant_new("(su)", name, 4u), nullptr,
+                                                 G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr)
+                   : nullptr);
             ok = ok && reply != nullptr;
-            if (reply != nullptr) {
-                g_variant_unref(reply);
-            }
         };
         if (ok && portal) {
             own("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", node->interfaces[0]);
@@ -283,9 +283,6 @@ private:
             g_dbus_connection_close_sync(bus, nullptr, nullptr);
             g_object_unref(bus);
         }
-        if (error != nullptr) {
-            g_error_free(error);
-        }
         g_main_context_pop_thread_default(context_);
         g_main_context_unref(context_);
     }
@@ -299,12 +296,12 @@ private:
         if (g_strcmp0(method, "OpenFile") == 0) {
             const gchar* parent = nullptr;
             gint32 handle = -1;
-            GVariant* options = nullptr;
-            g_variant_get(parameters, "(&sh@a{sv})", &parent, &handle, &options);
+            GVariant* rawOptions = nullptr;
+            g_variant_get(parameters, "(&sh@a{sv})", &parent, &handle, &rawOptions);
+            const GVariantPtr options(rawOptions);
             request.parentWindow = parent;
             gboolean ask = FALSE;
-            request.ask = g_variant_lookup(options, "ask", "b", &ask) && ask;
-            g_variant_unref(options);
+            request.ask = g_variant_lookup(options.get(), "ask", "b", &ask) && ask;
             GUnixFDList* handles =
                 g_dbus_message_get_unix_fd_list(g_dbus_method_invocation_get_message(invocation));
             const int fd = handles != nullptr ? g_unix_fd_list_get(handles, handle, nullptr) : -1;
@@ -318,14 +315,14 @@ private:
             g_dbus_method_invocation_return_value(
                 invocation, g_variant_new("(o)", "/org/freedesktop/portal/desktop/request/1_1/quintarn"));
         } else {
-            const gchar** uris = nullptr;
-            g_variant_get(parameters, "(^a&s&s)", &uris, nullptr);
-            if (uris != nullptr && uris[0] != nullptr) {
-                gchar* path = g_filename_from_uri(uris[0], nullptr, nullptr);
-                request.file = path != nullptr ? path : "";
-                g_free(path);
+            const gchar** rawUris = nullptr;
+            g_variant_get(parameters, "(^a&s&s)", &rawUris, nullptr);
+            // The array is ours; its strings belong to the parameters.
+            const std::unique_ptr<const gchar*, GFree> uris(rawUris);
+            if (uris != nullptr && uris.get()[0] != nullptr) {
+                const GCharPtr path(g_filename_from_uri(uris.get()[0], nullptr, nullptr));
+                request.file = path ? path.get() : "";
             }
-            g_free(uris);
             g_dbus_method_invocation_return_value(invocation, nullptr);
         }
         std::lock_guard lock(desktop->mutex_);

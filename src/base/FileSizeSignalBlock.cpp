@@ -1,4 +1,4 @@
-#include "capture/FileSizeSignalBlock.h"
+#include "base/FileSizeSignalBlock.h"
 
 #include <ctime>
 #include <pthread.h>

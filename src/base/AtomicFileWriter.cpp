@@ -1,6 +1,6 @@
-#include "capture/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 
-#include "capture/CaptureError.h"
+#include "base/OperationError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +17,8 @@ namespace quintarn {
 
 void AtomicFileWriter::throwCannotWrite(const std::string& path, int errorNumber)
 {
-    throw CaptureError("Cannot write " + path + ": " + std::system_category().message(errorNumber),
-                       errorNumber);
+    throw OperationError("Cannot write " + path + ": " + std::system_category().message(errorNumber),
+                         errorNumber);
 }
 
 std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)
@@ -139,8 +139,8 @@ void AtomicFileWriter::copyFrom(int sourceFd, const std::string& sourcePath)
             file_.reset();
             ::unlink(temporaryPath_.c_str());
             committed_ = true;
-            throw CaptureError("Cannot read " + sourcePath + ": " + std::system_category().message(readError),
-                               readError);
+            throw OperationError(
+                "Cannot read " + sourcePath + ": " + std::system_category().message(readError), readError);
         }
         fail(errorNumber);
     }
@@ -158,8 +158,8 @@ void AtomicFileWriter::copyFrom(int sourceFd, const std::string& sourcePath)
             file_.reset();
             ::unlink(temporaryPath_.c_str());
             committed_ = true;
-            throw CaptureError("Cannot read " + sourcePath + ": " + std::system_category().message(readError),
-                               readError);
+            throw OperationError(
+                "Cannot read " + sourcePath + ": " + std::system_category().message(readError), readError);
         }
         write(buffer, static_cast<std::size_t>(got));
     }

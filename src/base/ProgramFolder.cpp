@@ -1,15 +1,13 @@
-#include "platform/ProgramFolder.h"
-
-#include <system_error>
+#include "base/ProgramFolder.h"
 
 namespace quintarn {
 
-std::filesystem::path programFolderOfThisProcess()
+std::filesystem::path programFolderOfThisProcess(std::error_code& error)
 {
-    std::error_code error;
+    error.clear();
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
-        return std::filesystem::current_path();
+        return {};
     }
     return executable.parent_path();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/FileSizeSignalBlock.h"
-#include "capture/UniqueFd.h"
+#include "base/FileSizeSignalBlock.h"
+#include "base/UniqueFd.h"
 
 #include <cstddef>
 #include <span>
@@ -15,7 +15,7 @@ namespace quintarn {
 // systems), and commit() renames it over the final name. Dropping the writer without commit(),
 // or any failure, removes the temporary file and leaves an older file of that name untouched.
 //
-// Failures throw CaptureError("Cannot write <final path>: <cause>"), the cause being the system's
+// Failures throw OperationError("Cannot write <final path>: <cause>"), the cause being the system's
 // text for errno ("No such file or directory", "File too large"). A write crossing the process's
 // file-size limit fails with EFBIG rather than ending the process (see FileSizeSignalBlock).
 // Use a writer on one thread only.
