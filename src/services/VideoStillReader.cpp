@@ -1,6 +1,7 @@
 #include "services/VideoStillReader.h"
 
 #include "capture/GstPointers.h"
+#include "capture/MappedVideoFrame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,8 +97,8 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
         GST_VIDEO_INFO_WIDTH(&info) != width || GST_VIDEO_INFO_HEIGHT(&info) != height) {
         return std::nullopt;
     }
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+    const MappedVideoFrame frame(&info, buffer, GST_MAP_READ);
+    if (!frame.mapped()) {
         return std::nullopt;
     }
     VideoStill still;
@@ -105,12 +106,11 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
     still.heightPixels = height;
     const auto rowBytes = static_cast<std::size_t>(width) * 3;
     still.rgb.resize(rowBytes * static_cast<std::size_t>(height));
-    const auto* source = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const auto stride = static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0));
+    const auto* source = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.frame(), 0));
+    const auto stride = static_cast<std::size_t>(GST_VIDEO_FRAME_PLANE_STRIDE(frame.frame(), 0));
     for (int row = 0; row < height; ++row) {
         std::memcpy(still.rgb.data() + row * rowBytes, source + row * stride, rowBytes);
     }
-    gst_video_frame_unmap(&frame);
     return still;
 }
 
