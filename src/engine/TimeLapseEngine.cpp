@@ -75,8 +75,8 @@ std::optional<int> frameNumberFromCounter(std::string_view text)
 
 }  // namespace
 
-TimeLapseEngine::TimeLapseEngine(RunStateCells cells, TimerFacility& timers, CaptureControl& ezVidCap1,
-                                 MessageBoxPort& messages, ProgramLauncher& launcher,
+TimeLapseEngine::TimeLapseEngine(RunStateCells cells, TimerFacility& timers, FrameSaver& ezVidCap1,
+                                 MessageBoxPort& messages, ShellExecutor& launcher,
                                  std::filesystem::path programFolder)
     : cells_(cells), timerFacility_(timers), ezVidCap1_(ezVidCap1), messages_(messages), launcher_(launcher),
       programFolder_(std::move(programFolder))

@@ -1,17 +1,10 @@
 #pragma once
 
+#include "services/ShellRequest.h"
+
 #include <string>
 
 namespace quintarn {
-
-// What the desktop does with a file it is asked to open, the way a double click would.
-struct ShellRequest {
-    std::string verb;       // "Open"
-    std::string file;       // full path of the program or document
-    std::string parameters; // may be empty; never parsed by a shell
-    std::string directory;  // working directory, may be empty (inherit ours)
-    int showCommand = 1;    // 1: normal window
-};
 
 enum class ShellOpenResult {
     Started,        // a process was started (not waited for)
