@@ -1,5 +1,5 @@
-// The Linux shell starting real programs. Documents and the application chooser need a controlled
-// desktop and are exercised in ShellDesktopTest.
+// The launcher over the Linux shell, starting real programs. Documents and the application chooser need a
+// controlled desktop and are exercised in ShellDesktopTest.
 #include "ShellTestProcess.h"
 #include "platform/PosixShell.h"
 #include "services/ProgramLauncher.h"
@@ -21,40 +21,6 @@ namespace fs = std::filesystem;
 using testing::readLines;
 using testing::waitForFile;
 using testing::writeFile;
-
-// --- Splitting parameters ------------------------------------------------------------------------
-
-struct SplitCase {
-    std::string commandLine;
-    std::vector<std::string> arguments;
-};
-
-void PrintTo(const SplitCase& c, std::ostream* out)
-{
-    *out << ::testing::PrintToString(c.commandLine);
-}
-
-class ParameterSplitting : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(ParameterSplitting, FollowsTheWindowsCommandLineRules)
-{
-    EXPECT_EQ(PosixShell::splitParameters(GetParam().commandLine), GetParam().arguments);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, ParameterSplitting,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{"   \t ", {}}, SplitCase{"one two", {"one", "two"}},
-                      SplitCase{"  spaced \t out  ", {"spaced", "out"}},
-                      SplitCase{"\"with space\" plain", {"with space", "plain"}}, SplitCase{"\"\"", {""}},
-                      SplitCase{"a\"b c\"d", {"ab cd"}}, SplitCase{R"(a\"b)", {"a\"b"}},
-                      SplitCase{R"("a\\" b)", {"a\\", "b"}},
-                      SplitCase{R"(C:\path\file)", {R"(C:\path\file)"}}, SplitCase{R"(a\\\"b)", {R"(a\"b)"}},
-                      SplitCase{R"("say ""hi""")", {"say \"hi\""}},
-                      SplitCase{"'single quotes' stay", {"'single", "quotes'", "stay"}},
-                      SplitCase{"\"open quote runs to the end", {"open quote runs to the end"}},
-                      // Shell syntax means nothing here.
-                      SplitCase{"$(touch x) `id` ; rm -rf ~ | cat > y",
-                                {"$(touch", "x)", "`id`", ";", "rm", "-rf", "~", "|", "cat", ">", "y"}}));
 
 // --- Starting programs -------------------------------------------------------------------------------
 
@@ -99,6 +65,7 @@ protected:
     fs::path awkwardFolder = folder.path() / "it's a \"test\" – été";
     std::vector<pid_t> waitingPrograms;
     PosixShell shell;
+    ProgramLauncher launcher{shell};
 };
 
 TEST_F(PosixShellProgramTest, LauncherStartsTheProgramDetachedAndDoesNotWaitForIt)
@@ -108,8 +75,7 @@ TEST_F(PosixShellProgramTest, LauncherStartsTheProgramDetachedAndDoesNotWaitForI
     ASSERT_EQ(::mkfifo(release.c_str(), 0600), 0);
     const fs::path script = writeRecorder(awkwardFolder / "run me \"now\".sh", marker, release);
 
-    // Through the launcher, as the end of a run starts the companion.
-    ProgramLauncher launcher(shell);
+    // As the end of a run starts the companion.
     launcher.RunShellExecute("Open", script.string(), "", "", 1);
     ASSERT_TRUE(waitForFile(marker));
     const auto lines = readLines(marker);
@@ -149,13 +115,13 @@ TEST_F(PosixShellProgramTest, ParametersAndWorkingDirectoryReachTheProgramWithou
 
     const std::string parameters =
         "plain \"two words\" 'single' $(touch " + trap.string() + ") `touch " + trap.string() + "` ; > x";
-    ASSERT_EQ(shell.open({"open", script.string(), parameters, workingFolder.string(), 1}),
+    ASSERT_EQ(launcher.open({"open", script.string(), parameters, workingFolder.string(), 1}),
               ShellOpenResult::Started);
     ASSERT_TRUE(waitForFile(marker));
     const auto lines = readLines(marker);
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[2], workingFolder.string());
-    const std::vector<std::string> expected = PosixShell::splitParameters(parameters);
+    const std::vector<std::string> expected = ProgramLauncher::splitParameters(parameters);
     EXPECT_EQ(lines[3], std::to_string(expected.size()));
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), expected);
     EXPECT_EQ(expected[1], "two words");
@@ -170,7 +136,7 @@ TEST_F(PosixShellProgramTest, OpenInAnyCaseAndTheEmptyVerbStartTheProgram)
         const fs::path marker = folder.path() / ("marker-" + std::to_string(++number));
         const fs::path script =
             writeRecorder(awkwardFolder / ("verb " + std::to_string(number) + ".sh"), marker);
-        EXPECT_EQ(shell.open({verb, script.string(), "", "", 1}), ShellOpenResult::Started) << verb;
+        EXPECT_EQ(launcher.open({verb, script.string(), "", "", 1}), ShellOpenResult::Started) << verb;
         EXPECT_TRUE(waitForFile(marker)) << verb;
     }
 }
@@ -196,7 +162,7 @@ TEST_F(PosixShellProgramTest, WhatCannotBeStartedFailsQuietly)
     };
     for (const auto& c : cases) {
         ShellOpenResult result = ShellOpenResult::Started;
-        EXPECT_NO_THROW(result = shell.open(c.request)) << c.what;
+        EXPECT_NO_THROW(result = launcher.open(c.request)) << c.what;
         EXPECT_EQ(result, ShellOpenResult::Failed) << c.what;
     }
     // None of them ran the program, and none left a child behind.

@@ -1,8 +1,9 @@
-// Runs the Linux shell once in a process of its own, so that a test can give it exactly the
+// Runs the launcher over the Linux shell once in a process of its own, so that a test can give it exactly the
 // desktop it wants (data folders, session bus): GIO reads those once per process.
 //   shell_probe open <file> [verb]   prints Started, NoAssociation or Failed
 //   shell_probe offer <file>         prints offered or none
 #include "platform/PosixShell.h"
+#include "services/ProgramLauncher.h"
 
 #include <iostream>
 #include <string>
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     quintarn::PosixShell shell;
     if (command == "open") {
         const quintarn::ShellRequest request{argc > 3 ? argv[3] : "Open", argv[2], "", "", 1};
-        switch (shell.open(request)) {
+        switch (quintarn::ProgramLauncher(shell).open(request)) {
         case quintarn::ShellOpenResult::Started:
             std::cout << "Started\n";
             break;
