@@ -1,10 +1,10 @@
 #pragma once
 
+#include "adapters/posix/PosixShell.h"
+#include "adapters/qt/QtMessageBox.h"
+#include "adapters/qt/QtSaveFileDialog.h"
+#include "adapters/qt/QtTimerFacility.h"
 #include "capture/GstCaptureControl.h"
-#include "platform/PosixShell.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtSaveFileDialog.h"
-#include "platform/qt/QtTimerFacility.h"
 #include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
 #include "window/DeviceDialogs.h"

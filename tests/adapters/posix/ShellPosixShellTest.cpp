@@ -1,7 +1,7 @@
 // The launcher over the Linux shell, starting real programs. Documents and the application chooser need a
 // controlled desktop and are exercised in ShellDesktopTest.
 #include "ShellTestProcess.h"
-#include "platform/PosixShell.h"
+#include "adapters/posix/PosixShell.h"
 #include "services/ProgramLauncher.h"
 #include "support/TemporaryFolder.h"
 

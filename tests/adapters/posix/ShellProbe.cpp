@@ -2,7 +2,7 @@
 // desktop it wants (data folders, session bus): GIO reads those once per process.
 //   shell_probe open <file> [verb]   prints Started, NoAssociation or Failed
 //   shell_probe offer <file>         prints offered or none
-#include "platform/PosixShell.h"
+#include "adapters/posix/PosixShell.h"
 #include "services/ProgramLauncher.h"
 
 #include <iostream>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "capture/VideoStillReader.h"
 #include "services/SaveFileDialogPort.h"
-#include "services/VideoStillReader.h"
 
 namespace quintarn {
 

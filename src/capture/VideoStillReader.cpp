@@ -1,4 +1,4 @@
-#include "services/VideoStillReader.h"
+#include "capture/VideoStillReader.h"
 
 #include "capture/GstPointers.h"
 #include "capture/MappedVideoFrame.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/QtTimer.h"
+#include "adapters/qt/QtTimer.h"
 
 namespace quintarn {
 

@@ -1,4 +1,4 @@
-#include "platform/PosixShell.h"
+#include "adapters/posix/PosixShell.h"
 
 #include "base/DetachedProcess.h"
 #include "base/GLibPointers.h"

@@ -1,6 +1,6 @@
-#include "platform/qt/QtTimerFacility.h"
+#include "adapters/qt/QtTimerFacility.h"
 
-#include "platform/qt/QtTimer.h"
+#include "adapters/qt/QtTimer.h"
 
 namespace quintarn {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/QtMessageBox.h"
+#include "adapters/qt/QtMessageBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

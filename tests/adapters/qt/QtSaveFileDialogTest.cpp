@@ -1,6 +1,6 @@
 // The Qt save-file dialog on Qt's offscreen platform, driven as a user would: the test types
 // into the real dialog widgets and clicks its buttons.
-#include "platform/qt/QtSaveFileDialog.h"
+#include "adapters/qt/QtSaveFileDialog.h"
 
 #include "services/SaveCommands.h"
 #include "services/SaveFileDialogs.h"

@@ -1,4 +1,4 @@
-#include "window/QuintarnProgram.h"
+#include "app/QuintarnProgram.h"
 
 #include "base/ProgramFolder.h"
 

@@ -1,4 +1,4 @@
-#include "services/VideoStillReader.h"
+#include "capture/VideoStillReader.h"
 
 #include "support/TemporaryFolder.h"
 

@@ -1,6 +1,6 @@
-#include "platform/qt/QtSaveFileDialog.h"
+#include "adapters/qt/QtSaveFileDialog.h"
 
-#include "platform/qt/QtSaveFileDialogWindow.h"
+#include "adapters/qt/QtSaveFileDialogWindow.h"
 
 #include <QWidget>
 

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "adapters/qt/QtTimerFacility.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/qt/QtTimerFacility.h"
 
 namespace quintarn {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/qt/QtSaveFileDialogWindow.h"
+#include "adapters/qt/QtSaveFileDialogWindow.h"
 
-#include "services/VideoStillReader.h"
+#include "capture/VideoStillReader.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/Timer.h"
+
 #include <QTimer>
 #include <functional>
-
-#include "platform/Timer.h"
 
 namespace quintarn {
 
