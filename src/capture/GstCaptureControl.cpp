@@ -1,10 +1,10 @@
 #include "capture/GstCaptureControl.h"
 
-#include "base/AtomicFileWriter.h"
+#include "base/posix/AtomicFileWriter.h"
+#include "base/posix/UniqueFd.h"
 #include "capture/CaptureStatusCode.h"
 #include "capture/SampleBmpEncoder.h"
 #include "capture/SystemDeviceCatalog.h"
-#include "base/UniqueFd.h"
 #include "capture/VideoFormatCaps.h"
 
 #include <algorithm>

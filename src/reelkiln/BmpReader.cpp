@@ -1,6 +1,6 @@
 #include "reelkiln/BmpReader.h"
 
-#include "base/UniqueFd.h"
+#include "base/posix/UniqueFd.h"
 #include "reelkiln/BmpError.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/UniqueFd.h"
+#include "base/posix/UniqueFd.h"
 
 #include <atomic>
 #include <functional>

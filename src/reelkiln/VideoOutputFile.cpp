@@ -1,6 +1,6 @@
 #include "reelkiln/VideoOutputFile.h"
 
-#include "base/UniqueFd.h"
+#include "base/posix/UniqueFd.h"
 #include "reelkiln/ReelkilnError.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "reelkiln/XdgDesktopOpener.h"
 
-#include "base/DetachedProcess.h"
+#include "base/posix/DetachedProcess.h"
 
 #include <cerrno>
 #include <vector>

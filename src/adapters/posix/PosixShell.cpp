@@ -1,8 +1,8 @@
 #include "adapters/posix/PosixShell.h"
 
-#include "base/DetachedProcess.h"
 #include "base/GLibPointers.h"
-#include "base/UniqueFd.h"
+#include "base/posix/DetachedProcess.h"
+#include "base/posix/UniqueFd.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "base/DetachedProcess.h"
+#include "base/posix/DetachedProcess.h"
 
-#include "base/UniqueFd.h"
+#include "base/posix/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

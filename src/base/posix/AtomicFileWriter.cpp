@@ -1,4 +1,4 @@
-#include "base/AtomicFileWriter.h"
+#include "base/posix/AtomicFileWriter.h"
 
 #include "base/OperationError.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/FileSizeSignalBlock.h"
-#include "base/UniqueFd.h"
+#include "base/posix/FileSizeSignalBlock.h"
+#include "base/posix/UniqueFd.h"
 
 #include <cstddef>
 #include <span>

@@ -1,4 +1,4 @@
-#include "base/FileSizeSignalBlock.h"
+#include "base/posix/FileSizeSignalBlock.h"
 
 #include <ctime>
 #include <pthread.h>
