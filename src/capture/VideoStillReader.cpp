@@ -42,9 +42,9 @@ std::optional<VideoStill> VideoStillReader::firstFrame(const std::string& path, 
     if (maxWidthPixels < 1 || maxHeightPixels < 1 || !gst_init_check(nullptr, nullptr, nullptr)) {
         return std::nullopt;
     }
-    GError* error = nullptr;
-    const GCharPtr uri(gst_filename_to_uri(path.c_str(), &error));
-    g_clear_error(&error);
+    GError* rawError = nullptr;
+    const GCharPtr uri(gst_filename_to_uri(path.c_str(), &rawError));
+    const GErrorPtr error(rawError);
     if (!uri) {
         return std::nullopt;
     }

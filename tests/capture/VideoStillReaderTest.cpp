@@ -1,5 +1,6 @@
 #include "capture/VideoStillReader.h"
 
+#include "capture/GstPointers.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
@@ -23,27 +24,20 @@ bool writeRedVideo(const fs::path& path, int widthPixels, int heightPixels)
         "video/x-raw,width=" +
         std::to_string(widthPixels) + ",height=" + std::to_string(heightPixels) +
         " ! jpegenc ! avimux ! filesink name=out";
-    GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-    if (pipeline == nullptr) {
-        g_clear_error(&error);
+    GError* rawError = nullptr;
+    const GstElementPtr pipeline = adoptGstObject(gst_parse_launch(description.c_str(), &rawError));
+    const GErrorPtr error(rawError);
+    if (!pipeline) {
         return false;
     }
-    GstElement* out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    g_object_set(out, "location", path.c_str(), nullptr);
-    gst_object_unref(out);
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_timed_pop_filtered(
-        bus, 20 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    const bool finished = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    if (message != nullptr) {
-        gst_message_unref(message);
-    }
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    g_clear_error(&error);
+    const GstElementPtr out(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
+    g_object_set(out.get(), "location", path.c_str(), nullptr);
+    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+    const GstBusPtr bus(gst_element_get_bus(pipeline.get()));
+    const GstMessagePtr message(gst_bus_timed_pop_filtered(
+        bus.get(), 20 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+    const bool finished = message && GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS;
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     return finished;
 }
 
