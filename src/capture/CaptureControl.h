@@ -51,7 +51,7 @@ public:
     // Stops a running capture as a click in the preview area does.
     virtual void StopCapture() = 0;
 
-    // SaveFrameDIB (which never raises OnYield) and SaveCaptureFileAs come from CaptureSaver.
+    // SaveFrameDIB and SaveCaptureFileAs come from CaptureSaver.
 
     // Settings.
     virtual bool AutoSize() = 0;

@@ -9,8 +9,8 @@ class FrameSaver {
 public:
     virtual ~FrameSaver() = default;
 
-    // Writes the newest frame to `path` as a 24-bit BMP file. Throws CaptureError with a
-    // description the user can be shown when it cannot.
+    // Writes the newest frame to `path` as a 24-bit BMP file. Never raises OnYield. Throws
+    // CaptureError with a description the user can be shown when it cannot.
     virtual void SaveFrameDIB(const std::string& path) = 0;
 };
 

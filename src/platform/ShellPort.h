@@ -26,19 +26,17 @@ public:
 
     virtual ShellFileKind kindOf(const std::string& file) = 0;
 
-    // Starts the program arguments[0] (a path) with the other arguments, from the
-    // list as it is (never through a shell), detached and never waited for, in
-    // `workingFolder` when that is not empty. Empty when the program started;
-    // otherwise why not, as an errno value (std::errc::executable_format_error:
-    // the file is no program the system can start).
+    // Starts the program arguments[0] (a path) with the other arguments, from the list as it is
+    // (never through a shell), detached and never waited for, in `workingFolder` when that is not
+    // empty. Empty when the program started; otherwise why not, as an errno value
+    // (std::errc::executable_format_error: the file is no program the system can start).
     virtual std::error_code startProgram(const std::vector<std::string>& arguments,
                                          const std::string& workingFolder) = 0;
 
     // Opens `file` with the desktop's default application for its type.
     virtual ShellOpenResult openDocument(const std::string& file) = 0;
 
-    // Offers the desktop's application chooser for the file. False when none
-    // could be started.
+    // Offers the desktop's application chooser for the file. False when none could be started.
     virtual bool offerOpenWith(const std::string& file) = 0;
 };
 

@@ -19,12 +19,12 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 void ProgramLauncher::RunShellExecute(const std::string& sTopic, const std::string& sFile,
                                       const std::string& sParams, const std::string& sDirectory, int nShowCmd)
 {
-    // The end of a run calls this; nothing that goes wrong here may stop or alter
-    // that, so every failure, an exception from a port included, ends silently.
+    // The end of a run calls this; nothing that goes wrong here may stop or alter that, so every
+    // failure, an exception from a port included, ends silently.
     try {
         if (open({sTopic, sFile, sParams, sDirectory, nShowCmd}) == ShellOpenResult::NoAssociation) {
-            // Offered for the very file that had no program; whether a chooser came
-            // up is not ours to report.
+            // Offered for the very file that had no program; whether a chooser came up is not ours
+            // to report.
             shell_.offerOpenWith(sFile);
         }
     } catch (...) {
@@ -52,8 +52,7 @@ ShellOpenResult ProgramLauncher::open(const ShellRequest& request)
         if (error != std::errc::executable_format_error) {
             return ShellOpenResult::Failed;
         }
-        // Marked as a program but none (a picture on a FAT stick, say): open it as
-        // a document.
+        // Marked as a program but none (a picture on a FAT stick, say): open it as a document.
     }
     return shell_.openDocument(request.file);
 }

@@ -15,8 +15,7 @@ using StartedProgram = RecordingShell::StartedProgram;
 
 const std::string kCompanion = "/opt/Quintarn 250/Reelkiln";
 
-// --- Splitting parameters
-// ------------------------------------------------------------------------
+// --- Splitting parameters ----------------------------------------------------------------------------
 
 struct SplitCase {
     std::string commandLine;
@@ -50,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"$(touch x) `id` ; rm -rf ~ | cat > y",
                                 {"$(touch", "x)", "`id`", ";", "rm", "-rf", "~", "|", "cat", ">", "y"}}));
 
-// --- What a request becomes on this desktop
-// ------------------------------------------------------
+// --- What a request becomes on this desktop ----------------------------------------------------------
 
 TEST(ProgramLauncher, TurnsEachRequestIntoWhatTheDesktopDoes)
 {
@@ -157,8 +155,7 @@ TEST(ProgramLauncher, OffersTheChooserOnlyWhenNoProgramIsAssociated)
         {ShellOpenResult::Started, true, false},
         {ShellOpenResult::Failed, true, false},
         {ShellOpenResult::NoAssociation, true, true},
-        // No chooser could be started either: still nothing reported, nothing
-        // thrown.
+        // No chooser could be started either: still nothing reported, nothing thrown.
         {ShellOpenResult::NoAssociation, false, true},
     };
     const std::string document = "/opt/Quintarn 250/Videos/run 1.mp4";

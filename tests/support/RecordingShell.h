@@ -9,10 +9,9 @@
 
 namespace quintarn::testing {
 
-// A desktop that starts nothing: records every program start, document opening
-// and offer of the application chooser, and answers as configured. By default
-// every file is a program, programs start, documents open and the chooser comes
-// up.
+// A desktop that starts nothing: records every program start, document opening and offer of the
+// application chooser, and answers as configured. By default every file is a program, programs
+// start, documents open and the chooser comes up.
 class RecordingShell final : public ShellPort {
 public:
     struct StartedProgram {

@@ -17,12 +17,10 @@ namespace quintarn {
 
 namespace {
 
-// --- Ownership of C handles
-// ------------------------------------------------------------------------
+// --- Ownership of C handles --------------------------------------------------------------------------
 
-// A private connection to the session bus, closed when it goes away. Private,
-// so that a bus that goes away never takes the program with it (the shared
-// connection exits the process then).
+// A private connection to the session bus, closed when it goes away. Private, so that a bus that
+// goes away never takes the program with it (the shared connection exits the process then).
 struct DBusConnectionClose {
     void operator()(GDBusConnection* connection) const
     {
@@ -32,8 +30,7 @@ struct DBusConnectionClose {
 };
 using DBusConnectionPtr = std::unique_ptr<GDBusConnection, DBusConnectionClose>;
 
-// --- Opening a document
-// ------------------------------------------------------------------------------
+// --- Opening a document ------------------------------------------------------------------------------
 
 ShellOpenResult openWithDefaultApplication(const std::string& path)
 {
@@ -60,11 +57,10 @@ ShellOpenResult openWithDefaultApplication(const std::string& path)
     return launched ? ShellOpenResult::Started : ShellOpenResult::Failed;
 }
 
-// --- The session bus
-// -----------------------------------------------------------------------------------
+// --- The session bus ---------------------------------------------------------------------------------
 
-// The session bus as the desktop announces it. No bus is started on our behalf
-// (no autolaunch): without a desktop session there is nobody to show a chooser.
+// The session bus as the desktop announces it. No bus is started on our behalf (no autolaunch):
+// without a desktop session there is nobody to show a chooser.
 std::optional<std::string> sessionBusAddress()
 {
     if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -98,8 +94,7 @@ DBusConnectionPtr connectToSessionBus()
     return DBusConnectionPtr(connection);
 }
 
-// The portal's application chooser for the file, with no parent window (the
-// desktop owns it).
+// The portal's application chooser for the file, with no parent window (the desktop owns it).
 bool askPortalToChooseApplication(GDBusConnection* bus, const std::string& path)
 {
     UniqueFd fileHandle(::open(path.c_str(), O_PATH | O_CLOEXEC));
@@ -163,8 +158,7 @@ std::error_code PosixShell::startProgram(const std::vector<std::string>& argumen
     if (arguments.empty() || arguments.front().find('/') != std::string::npos) {
         return DetachedProcess::start(arguments, workingFolder);
     }
-    // A bare name is the file of that name in the current folder, as for any
-    // other path.
+    // A bare name is the file of that name in the current folder, as for any other path.
     std::vector<std::string> fromHere = arguments;
     fromHere.front() = "./" + fromHere.front();
     return DetachedProcess::start(fromHere, workingFolder);
