@@ -53,12 +53,24 @@ AtomicFileWriter::~AtomicFileWriter()
     }
 }
 
-void AtomicFileWriter::fail(int errorNumber)
+void AtomicFileWriter::removeTemporaryFile()
 {
     file_.reset();
     ::unlink(temporaryPath_.c_str());
     committed_ = true;  // nothing left to remove
+}
+
+void AtomicFileWriter::fail(int errorNumber)
+{
+    removeTemporaryFile();
     throwCannotWrite(finalPath_, errorNumber);
+}
+
+void AtomicFileWriter::failReading(const std::string& sourcePath, int errorNumber)
+{
+    removeTemporaryFile();
+    throw OperationError("Cannot read " + sourcePath + ": " + std::system_category().message(errorNumber),
+                         errorNumber);
 }
 
 void AtomicFileWriter::write(const void* bytes, std::size_t count)
@@ -135,12 +147,7 @@ void AtomicFileWriter::copyFrom(int sourceFd, const std::string& sourcePath)
         // sendfile does not say which side failed; ask the source.
         char probe = 0;
         if (::pread(sourceFd, &probe, 1, 0) < 0) {
-            const int readError = errno;
-            file_.reset();
-            ::unlink(temporaryPath_.c_str());
-            committed_ = true;
-            throw OperationError(
-                "Cannot read " + sourcePath + ": " + std::system_category().message(readError), readError);
+            failReading(sourcePath, errno);
         }
         fail(errorNumber);
     }
@@ -154,12 +161,7 @@ void AtomicFileWriter::copyFrom(int sourceFd, const std::string& sourcePath)
             if (errno == EINTR) {
                 continue;
             }
-            const int readError = errno;
-            file_.reset();
-            ::unlink(temporaryPath_.c_str());
-            committed_ = true;
-            throw OperationError(
-                "Cannot read " + sourcePath + ": " + std::system_category().message(readError), readError);
+            failReading(sourcePath, errno);
         }
         write(buffer, static_cast<std::size_t>(got));
     }

@@ -40,7 +40,9 @@ public:
     static std::string temporaryNameBeside(const std::string& path);
 
 private:
+    void removeTemporaryFile();
     [[noreturn]] void fail(int errorNumber);
+    [[noreturn]] void failReading(const std::string& sourcePath, int errorNumber);
 
     FileSizeSignalBlock fileSizeSignalBlocked_;
     std::string finalPath_;
