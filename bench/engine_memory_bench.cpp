@@ -6,21 +6,19 @@
 // Prints; asserts nothing. The fake capture control's call log is cleared at every save, so that
 // only the engine's own memory is measured.
 
-#include <sys/resource.h>
+#include "engine/TimeLapseEngine.h"
+#include "platform/TextCell.h"
+#include "platform/VirtualClock.h"
+#include "support/FakeFrameSaver.h"
+#include "support/RecordingMessageBox.h"
+#include "support/RecordingShellExecutor.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
-
-#include "engine/TimeLapseEngine.h"
-#include "platform/TextCell.h"
-#include "platform/VirtualClock.h"
-#include "services/ProgramLauncher.h"
-#include "support/FakeCaptureControl.h"
-#include "support/RecordingMessageBox.h"
-#include "support/RecordingShell.h"
 
 namespace {
 
@@ -67,13 +65,16 @@ int main()
         PlainTextCell label1{"1"}, label2{"Timer Stopped"}, label4{"5"}, label5{" Secs"}, label6{"0"},
             label7{"/250"};
         VirtualClock clock;
-        testing::FakeCaptureControl camera;
+        testing::FakeFrameSaver camera;
         testing::RecordingMessageBox messages;
-        testing::RecordingShell shell;
-        ProgramLauncher launcher{shell};
-        TimeLapseEngine engine{{label1, label2, label4, label5, label6, label7}, clock, camera, messages,
-                               launcher, "/opt/quintarn"};
-        camera.setSaveFrameHook([&camera](const std::string&) { camera.clearCalls(); });
+        testing::RecordingShellExecutor shell;
+        TimeLapseEngine engine{{label1, label2, label4, label5, label6, label7},
+                               clock,
+                               camera,
+                               messages,
+                               shell,
+                               "/opt/quintarn"};
+        camera.setSaveFrameHook([&camera](const std::string&) { camera.clearSavedFramePaths(); });
         for (int i = 0; i < interval.index; ++i) {
             engine.Command3_Click();
         }

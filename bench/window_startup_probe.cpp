@@ -8,8 +8,8 @@
 //       times after start: "painted-frames <count> <seconds>", so a CPU measurement over the
 //       same time can say how many frames it paid for.
 
+#include "app/QuintarnProgram.h"
 #include "window/PreviewArea.h"
-#include "window/QuintarnProgram.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Quintarn: time-lapse photography with a webcam or capture card. The main window is the whole
 // program: its start-up runs here, and closing it ends the program.
 
-#include "window/QuintarnProgram.h"
+#include "app/QuintarnProgram.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "capture/BmpFileWriter.h"
 
-#include "capture/AtomicFileWriter.h"
+#include "base/posix/AtomicFileWriter.h"
 #include "capture/CaptureError.h"
 
 #include <cstring>

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "capture/CaptureError.h"
 #include "capture/CaptureEvents.h"
+#include "capture/CaptureSaver.h"
 #include "capture/PreviewSink.h"
+
+#include <cstdint>
+#include <string>
 
 namespace quintarn {
 
@@ -13,7 +14,7 @@ namespace quintarn {
 // capture file. Calls are synchronous on the window's thread. Operations that fail throw
 // CaptureError with a description; the start-up reads (DriverCount, the Has* flags, DriverIndex,
 // InfoText, Width, Height and the eight settings) never throw, with or without a device.
-class CaptureControl {
+class CaptureControl : public CaptureSaver {
 public:
     virtual ~CaptureControl() = default;
 
@@ -50,10 +51,7 @@ public:
     // Stops a running capture as a click in the preview area does.
     virtual void StopCapture() = 0;
 
-    // Writes the newest frame to `path` as a 24-bit BMP file. Never raises OnYield.
-    virtual void SaveFrameDIB(const std::string& path) = 0;
-    // Copies the capture file to `path`.
-    virtual void SaveCaptureFileAs(const std::string& path) = 0;
+    // SaveFrameDIB and SaveCaptureFileAs come from CaptureSaver.
 
     // Settings.
     virtual bool AutoSize() = 0;

@@ -1,22 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <stdexcept>
-#include <string>
+#include "base/OperationError.h"
 
 namespace quintarn {
 
-// A failed operation of the capture control. The description is what the user is shown, so it
-// names what failed and why ("Cannot write /x/Images/TimeLapse_001.BMP: No such file or directory").
-class CaptureError : public std::runtime_error {
-public:
-    explicit CaptureError(const std::string& description, std::int32_t code = -1)
-        : std::runtime_error(description), code_(code) {}
-    std::string description() const { return what(); }
-    std::int32_t code() const { return code_; }
-
-private:
-    std::int32_t code_;
-};
+// A failed operation of the capture control. It is the same type as the base library's
+// OperationError, so that a failed file write deep in the base library (AtomicFileWriter) reaches
+// the capture control's handlers as the capture failure it is.
+using CaptureError = OperationError;
 
 }  // namespace quintarn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/GLibPointers.h"
+
 #include <gst/gst.h>
 #include <memory>
 
@@ -29,12 +31,6 @@ struct GstBufferUnref {
 struct GstStructureFree {
     void operator()(GstStructure* structure) const { gst_structure_free(structure); }
 };
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-struct GFree {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
 
 using GstElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
 using GstBusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
@@ -46,8 +42,6 @@ using GstSamplePtr = std::unique_ptr<GstSample, GstSampleUnref>;
 using GstMessagePtr = std::unique_ptr<GstMessage, GstMessageUnref>;
 using GstBufferPtr = std::unique_ptr<GstBuffer, GstBufferUnref>;
 using GstStructurePtr = std::unique_ptr<GstStructure, GstStructureFree>;
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
-using GCharPtr = std::unique_ptr<gchar, GFree>;
 
 // Takes ownership of a new object, sinking its floating reference if it has one, so that the
 // pointer holds exactly one reference whatever the factory returned.

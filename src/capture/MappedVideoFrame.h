@@ -1,14 +1,16 @@
 #pragma once
 
+#include <gst/gst.h>
 #include <gst/video/video.h>
 
 namespace quintarn {
 
-// A picture mapped for access, holding a reference to its buffer, until it goes away.
+// A video frame of a buffer, mapped for the lifetime of this object: mapped in the constructor
+// with the given access, unmapped in the destructor. Check mapped() before using frame().
 class MappedVideoFrame {
 public:
     MappedVideoFrame(const GstVideoInfo* info, GstBuffer* buffer, GstMapFlags flags)
-        : mapped_(gst_video_frame_map(&frame_, const_cast<GstVideoInfo*>(info), buffer, flags))
+        : mapped_(gst_video_frame_map(&frame_, info, buffer, flags))
     {
     }
     ~MappedVideoFrame()
@@ -21,8 +23,8 @@ public:
     MappedVideoFrame& operator=(const MappedVideoFrame&) = delete;
 
     bool mapped() const { return mapped_; }
-    const GstVideoFrame& frame() const { return frame_; }
-    GstVideoFrame* get() { return &frame_; }
+    GstVideoFrame* frame() { return &frame_; }
+    const GstVideoFrame* frame() const { return &frame_; }
 
 private:
     GstVideoFrame frame_{};

@@ -81,7 +81,7 @@ void PreviewTap::deliver(GstSample* sample)
     if (!mapping->mapped()) {
         return;
     }
-    const GstVideoFrame& frame = mapping->frame();
+    const GstVideoFrame& frame = *mapping->frame();
     const auto* rows = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
     const auto* mappedEnd = frame.map[0].data + frame.map[0].size;
     if (rows < frame.map[0].data || rows >= mappedEnd) {

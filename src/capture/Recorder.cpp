@@ -1,9 +1,9 @@
 #include "capture/Recorder.h"
 
-#include "capture/AtomicFileWriter.h"
+#include "base/posix/AtomicFileWriter.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
-#include "capture/UniqueFd.h"
+#include "base/posix/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,34 +3,9 @@
 #include "capture/BmpFileWriter.h"
 #include "capture/CaptureError.h"
 #include "capture/GstPointers.h"
+#include "capture/MappedVideoFrame.h"
 
 namespace quintarn {
-namespace {
-
-// Unmaps a mapped frame when it goes away.
-class MappedFrame {
-public:
-    MappedFrame(GstVideoInfo* info, GstBuffer* buffer, GstMapFlags flags)
-        : mapped_(gst_video_frame_map(&frame_, info, buffer, flags))
-    {
-    }
-    ~MappedFrame()
-    {
-        if (mapped_) {
-            gst_video_frame_unmap(&frame_);
-        }
-    }
-    MappedFrame(const MappedFrame&) = delete;
-    MappedFrame& operator=(const MappedFrame&) = delete;
-    bool mapped() const { return mapped_; }
-    GstVideoFrame* get() { return &frame_; }
-
-private:
-    GstVideoFrame frame_{};
-    bool mapped_;
-};
-
-}  // namespace
 
 SampleBmpEncoder::SampleBmpEncoder()
 {
@@ -50,7 +25,7 @@ void SampleBmpEncoder::write(GstSample* sample, const std::string& path)
     if (buffer == nullptr || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
         throw cannotSave("The picture has no readable format");
     }
-    MappedFrame frame(&info, buffer, GST_MAP_READ);
+    MappedVideoFrame frame(&info, buffer, GST_MAP_READ);
     if (!frame.mapped()) {
         throw cannotSave("The picture cannot be read");
     }
@@ -65,9 +40,9 @@ void SampleBmpEncoder::write(GstSample* sample, const std::string& path)
     const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
     if (format == GST_VIDEO_FORMAT_BGR || format == GST_VIDEO_FORMAT_BGRx ||
         format == GST_VIDEO_FORMAT_BGRA) {
-        writeBgr({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
+        writeBgr({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.frame(), 0)),
                   GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
-                  GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), format == GST_VIDEO_FORMAT_BGR ? 3 : 4});
+                  GST_VIDEO_FRAME_PLANE_STRIDE(frame.frame(), 0), format == GST_VIDEO_FORMAT_BGR ? 3 : 4});
         return;
     }
 
@@ -96,14 +71,14 @@ void SampleBmpEncoder::write(GstSample* sample, const std::string& path)
     GstBufferPtr output(gst_buffer_new_wrapped_full(static_cast<GstMemoryFlags>(0), converted_.data(),
                                                     converted_.size(), 0, converted_.size(), nullptr,
                                                     nullptr));
-    MappedFrame outputFrame(&converterOutput_, output.get(), GST_MAP_WRITE);
+    MappedVideoFrame outputFrame(&converterOutput_, output.get(), GST_MAP_WRITE);
     if (!outputFrame.mapped()) {
         throw cannotSave("The picture cannot be converted");
     }
-    gst_video_converter_frame(converter_.get(), frame.get(), outputFrame.get());
-    writeBgr({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.get(), 0)),
+    gst_video_converter_frame(converter_.get(), frame.frame(), outputFrame.frame());
+    writeBgr({static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(outputFrame.frame(), 0)),
               GST_VIDEO_INFO_WIDTH(&converterOutput_), GST_VIDEO_INFO_HEIGHT(&converterOutput_),
-              GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.get(), 0), 3});
+              GST_VIDEO_FRAME_PLANE_STRIDE(outputFrame.frame(), 0), 3});
 }
 
 }  // namespace quintarn

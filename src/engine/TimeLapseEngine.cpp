@@ -1,18 +1,18 @@
 #include "engine/TimeLapseEngine.h"
 
-#include <cstdio>
+#include "base/FrameFolder.h"
+#include "engine/IntervalTable.h"
+
 #include <exception>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
 
-#include "engine/IntervalTable.h"
-
 namespace quintarn {
 
 namespace {
 
-constexpr int kLastFrame = 250;
+constexpr int kLastFrame = FrameFolder::kFramesPerRun;
 constexpr const char* kWorking = "Working...";
 constexpr const char* kTimerStopped = "Timer Stopped";
 constexpr int kShowNormal = 1;  // the companion's window opens normally
@@ -46,7 +46,8 @@ std::optional<std::int16_t> captionAsInt16(std::string_view text)
         }
     }
     value = negative ? -value : value;
-    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max()) {
+    if (value < std::numeric_limits<std::int16_t>::min() ||
+        value > std::numeric_limits<std::int16_t>::max()) {
         return std::nullopt;
     }
     return static_cast<std::int16_t>(value);
@@ -74,8 +75,8 @@ std::optional<int> frameNumberFromCounter(std::string_view text)
 
 }  // namespace
 
-TimeLapseEngine::TimeLapseEngine(RunStateCells cells, TimerFacility& timers, CaptureControl& ezVidCap1,
-                                 MessageBoxPort& messages, ProgramLauncher& launcher,
+TimeLapseEngine::TimeLapseEngine(RunStateCells cells, TimerFacility& timers, FrameSaver& ezVidCap1,
+                                 MessageBoxPort& messages, ShellExecutor& launcher,
                                  std::filesystem::path programFolder)
     : cells_(cells), timerFacility_(timers), ezVidCap1_(ezVidCap1), messages_(messages), launcher_(launcher),
       programFolder_(std::move(programFolder))
@@ -101,9 +102,8 @@ std::string TimeLapseEngine::frameFileName(int number) const
     if (number < 1 || number > kLastFrame) {
         throw std::out_of_range("There is no frame " + std::to_string(number) + " in a run");
     }
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    return programFolder_.string() + "/Images/TimeLapse_" + digits + ".BMP";
+    return programFolder_.string() + "/" + std::string(FrameFolder::kImagesFolderName) + "/" +
+           FrameFolder::frameFileName(number);
 }
 
 void TimeLapseEngine::disableAllTimers()
@@ -184,7 +184,9 @@ void TimeLapseEngine::Command2_Click()
 
 void TimeLapseEngine::startCompanion()
 {
-    launcher_.RunShellExecute("Open", programFolder_.string() + "/Reelkiln", "", "", kShowNormal);
+    const std::string companion =
+        programFolder_.string() + "/" + std::string(FrameFolder::kCompanionExecutableName);
+    launcher_.RunShellExecute("Open", companion, "", "", kShowNormal);
 }
 
 // --- The timer chain ----------------------------------------------------------------------

@@ -1,20 +1,20 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <filesystem>
-#include <memory>
-#include <optional>
-#include <string>
-
-#include "capture/CaptureControl.h"
+#include "capture/FrameSaver.h"
 #include "engine/FrameLossReport.h"
 #include "engine/LostFrameLog.h"
 #include "engine/RunStateCells.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/Timer.h"
 #include "platform/TimerFacility.h"
-#include "services/ProgramLauncher.h"
+#include "services/ShellExecutor.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace quintarn {
 
@@ -26,8 +26,8 @@ class TimeLapseEngine {
 public:
     static constexpr int kTimerCount = 60;
 
-    TimeLapseEngine(RunStateCells cells, TimerFacility& timers, CaptureControl& ezVidCap1,
-                    MessageBoxPort& messages, ProgramLauncher& launcher, std::filesystem::path programFolder);
+    TimeLapseEngine(RunStateCells cells, TimerFacility& timers, FrameSaver& ezVidCap1,
+                    MessageBoxPort& messages, ShellExecutor& launcher, std::filesystem::path programFolder);
     ~TimeLapseEngine();
     TimeLapseEngine(const TimeLapseEngine&) = delete;
     TimeLapseEngine& operator=(const TimeLapseEngine&) = delete;
@@ -73,9 +73,9 @@ private:
 
     RunStateCells cells_;
     TimerFacility& timerFacility_;
-    CaptureControl& ezVidCap1_;
+    FrameSaver& ezVidCap1_;
     MessageBoxPort& messages_;
-    ProgramLauncher& launcher_;
+    ShellExecutor& launcher_;
     std::filesystem::path programFolder_;
     std::array<std::unique_ptr<Timer>, kTimerCount> timers_;
     // Whether a failure box is open (the run state stays in the captions): a save that fails

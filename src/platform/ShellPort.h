@@ -1,17 +1,10 @@
 #pragma once
 
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace quintarn {
-
-// What the desktop does with a file it is asked to open, the way a double click would.
-struct ShellRequest {
-    std::string verb;       // "Open"
-    std::string file;       // full path of the program or document
-    std::string parameters; // may be empty; never parsed by a shell
-    std::string directory;  // working directory, may be empty (inherit ours)
-    int showCommand = 1;    // 1: normal window
-};
 
 enum class ShellOpenResult {
     Started,        // a process was started (not waited for)
@@ -19,10 +12,30 @@ enum class ShellOpenResult {
     Failed,         // missing file, no permission, nothing could be started
 };
 
+// What the desktop makes of a file.
+enum class ShellFileKind {
+    Missing,   // nothing there, or nothing we may look at
+    Program,   // started as a program
+    Document,  // opened with an application (folders too)
+};
+
+// The desktop, as the program starts other programs and opens documents.
 class ShellPort {
 public:
     virtual ~ShellPort() = default;
-    virtual ShellOpenResult open(const ShellRequest& request) = 0;
+
+    virtual ShellFileKind kindOf(const std::string& file) = 0;
+
+    // Starts the program arguments[0] (a path) with the other arguments, from the list as it is
+    // (never through a shell), detached and never waited for, in `workingFolder` when that is not
+    // empty. Empty when the program started; otherwise why not, as an errno value
+    // (std::errc::executable_format_error: the file is no program the system can start).
+    virtual std::error_code startProgram(const std::vector<std::string>& arguments,
+                                         const std::string& workingFolder) = 0;
+
+    // Opens `file` with the desktop's default application for its type.
+    virtual ShellOpenResult openDocument(const std::string& file) = 0;
+
     // Offers the desktop's application chooser for the file. False when none could be started.
     virtual bool offerOpenWith(const std::string& file) = 0;
 };

@@ -1,7 +1,7 @@
 #include "reelkiln/BmpReader.h"
 
+#include "base/posix/UniqueFd.h"
 #include "reelkiln/BmpError.h"
-#include "reelkiln/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -214,8 +214,8 @@ std::size_t readFully(int fd, std::uint8_t* into, std::size_t count, std::uint64
 
 BmpImage readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer)
 {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
         throw BmpError(std::string("cannot open: ") + std::strerror(errno));
     }
     struct stat status {};

@@ -1,5 +1,7 @@
 #include "reelkiln/FrameSelector.h"
 
+#include "base/FrameFolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -12,29 +14,6 @@
 namespace quintarn::reelkiln {
 
 namespace {
-
-constexpr std::string_view framePrefix = "TimeLapse_";
-constexpr std::string_view frameSuffix = ".BMP";
-
-// The frame number of a name of exactly the form TimeLapse_NNN.BMP, NNN from 001 to 999.
-std::optional<int> frameNumberOf(const std::string& name)
-{
-    if (name.size() != framePrefix.size() + 3 + frameSuffix.size() || !name.starts_with(framePrefix) ||
-        !name.ends_with(frameSuffix)) {
-        return std::nullopt;
-    }
-    int number = 0;
-    for (std::size_t i = framePrefix.size(); i < framePrefix.size() + 3; ++i) {
-        if (name[i] < '0' || name[i] > '9') {
-            return std::nullopt;
-        }
-        number = number * 10 + (name[i] - '0');
-    }
-    if (number < 1) {
-        return std::nullopt;
-    }
-    return number;
-}
 
 struct FoundFrame {
     int number = 0;
@@ -100,9 +79,7 @@ std::chrono::nanoseconds typicalStep(const std::vector<FoundFrame>& run)
 
 std::string FrameSelector::frameFileName(int number)
 {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", number);
-    return std::string(framePrefix) + digits + std::string(frameSuffix);
+    return FrameFolder::frameFileName(number);
 }
 
 FrameSelection FrameSelector::select(const std::filesystem::path& folder)
@@ -119,7 +96,7 @@ FrameSelection FrameSelector::select(const std::filesystem::path& folder)
     // Regular files only (a link to one counts); anything else under a frame's name is no frame.
     std::vector<FoundFrame> found;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const auto number = frameNumberOf(entries->path().filename().string());
+        const auto number = FrameFolder::frameNumberOf(entries->path().filename().string());
         if (!number) {
             continue;
         }

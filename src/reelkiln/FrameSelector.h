@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FrameFolder.h"
 #include "reelkiln/FrameSelection.h"
 
 #include <chrono>
@@ -27,7 +28,7 @@ public:
     // "TimeLapse_007.BMP" for 7.
     static std::string frameFileName(int number);
 
-    static constexpr int highestFrameNumber = 999;  // three digits
+    static constexpr int highestFrameNumber = FrameFolder::kHighestFrameNumber;
 };
 
 }  // namespace quintarn::reelkiln

@@ -1,5 +1,7 @@
 #include "reelkiln/ProgramFolderLayout.h"
 
+#include "base/FrameFolder.h"
+#include "base/ProgramFolder.h"
 #include "reelkiln/ReelkilnError.h"
 
 #include <system_error>
@@ -9,20 +11,20 @@ namespace quintarn::reelkiln {
 std::filesystem::path ProgramFolderLayout::programFolder()
 {
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    auto folder = programFolderOfThisProcess(error);
     if (error) {
         throw ReelkilnError("cannot find Reelkiln's own folder: " + error.message());
     }
-    return executable.parent_path();
+    return folder;
 }
 
 EncodingSettings ProgramFolderLayout::settingsFor(const CommandLineOptions& options,
                                                   const std::filesystem::path& programFolder)
 {
     EncodingSettings settings;
-    settings.inputFolder = options.inputFolder.value_or(programFolder / "Images");
+    settings.inputFolder = options.inputFolder.value_or(programFolder / FrameFolder::kImagesFolderName);
     settings.outputFile = options.outputFile.value_or(std::filesystem::path());
-    settings.defaultOutputFolder = programFolder / "Videos";
+    settings.defaultOutputFolder = programFolder / FrameFolder::kVideosFolderName;
     settings.framesPerSecond = options.framesPerSecond;
     settings.constantRateFactor = options.constantRateFactor;
     settings.preset = options.preset;

@@ -31,9 +31,9 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal) : onSi
     if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0) {
         throw std::system_error(error, std::generic_category(), "cannot block termination signals");
     }
-    signals_ = FileDescriptor(::signalfd(-1, &set, SFD_CLOEXEC));
-    wakeUp_ = FileDescriptor(::eventfd(0, EFD_CLOEXEC));
-    if (!signals_.valid() || !wakeUp_.valid()) {
+    signals_ = UniqueFd(::signalfd(-1, &set, SFD_CLOEXEC));
+    wakeUp_ = UniqueFd(::eventfd(0, EFD_CLOEXEC));
+    if (!signals_ || !wakeUp_) {
         throw std::system_error(errno, std::generic_category(), "cannot watch termination signals");
     }
     watcher_ = std::thread([this] { watch(); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reelkiln/FileDescriptor.h"
+#include "base/posix/UniqueFd.h"
 
 #include <atomic>
 #include <functional>
@@ -28,8 +28,8 @@ private:
     void watch();
 
     std::function<void(int)> onSignal_;
-    FileDescriptor signals_;
-    FileDescriptor wakeUp_;
+    UniqueFd signals_;
+    UniqueFd wakeUp_;
     std::atomic<int> received_{0};
     std::thread watcher_;
 };

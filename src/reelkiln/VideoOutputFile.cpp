@@ -1,6 +1,6 @@
 #include "reelkiln/VideoOutputFile.h"
 
-#include "reelkiln/FileDescriptor.h"
+#include "base/posix/UniqueFd.h"
 #include "reelkiln/ReelkilnError.h"
 
 #include <cerrno>
@@ -66,8 +66,8 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 
 void flushToDisk(const std::filesystem::path& path, const std::filesystem::path& shownName)
 {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid() || ::fsync(file.get()) != 0) {
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file || ::fsync(file.get()) != 0) {
         throwCannotWrite(shownName, std::strerror(errno));
     }
 }
@@ -98,8 +98,8 @@ VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFil
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path candidate =
             folder / ("." + intendedPath_.filename().string() + ".part-" + randomTag());
-        const FileDescriptor file(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file.valid()) {
+        const UniqueFd file(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file) {
             temporaryPath_ = candidate;
             return;
         }
@@ -136,9 +136,9 @@ std::filesystem::path VideoOutputFile::publish()
         if (renameWithoutReplacing(temporaryPath_, name)) {
             published_ = true;
             // The new name itself must survive a crash too.
-            const FileDescriptor folder(::open(name.parent_path().empty() ? "." : name.parent_path().c_str(),
-                                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (folder.valid()) {
+            const UniqueFd folder(::open(name.parent_path().empty() ? "." : name.parent_path().c_str(),
+                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (folder) {
                 ::fsync(folder.get());
             }
             return name;

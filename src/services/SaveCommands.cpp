@@ -9,7 +9,7 @@
 
 namespace quintarn {
 
-SaveCommands::SaveCommands(CaptureControl& ezVidCap1, MessageBoxPort& messages, SaveFileDialogPort& dialogs,
+SaveCommands::SaveCommands(CaptureSaver& ezVidCap1, MessageBoxPort& messages, SaveFileDialogPort& dialogs,
                            std::filesystem::path programFolder, WindowHandle ownerWindow)
     : ezVidCap1_(ezVidCap1), messages_(messages), dialogs_(dialogs), programFolder_(std::move(programFolder)),
       ownerWindow_(ownerWindow)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "capture/CaptureControl.h"
+#include "capture/CaptureError.h"
+#include "capture/CaptureSaver.h"
 #include "platform/MessageBoxPort.h"
 #include "services/SaveFileDialogPort.h"
 #include "services/SaveFileDialogRecord.h"
@@ -16,7 +17,7 @@ namespace quintarn {
 // time-lapse.
 class SaveCommands {
 public:
-    SaveCommands(CaptureControl& ezVidCap1, MessageBoxPort& messages, SaveFileDialogPort& dialogs,
+    SaveCommands(CaptureSaver& ezVidCap1, MessageBoxPort& messages, SaveFileDialogPort& dialogs,
                  std::filesystem::path programFolder, WindowHandle ownerWindow = kNoOwnerWindow);
 
     // The window whose dialogs these are (its winId()); kNoOwnerWindow for none.
@@ -34,7 +35,7 @@ public:
 private:
     void reportFailure(const std::string& description);
 
-    CaptureControl& ezVidCap1_;
+    CaptureSaver& ezVidCap1_;
     MessageBoxPort& messages_;
     SaveFileDialogPort& dialogs_;
     std::filesystem::path programFolder_;

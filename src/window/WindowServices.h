@@ -3,8 +3,8 @@
 #include "capture/CaptureControl.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/TimerFacility.h"
-#include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
+#include "services/ShellExecutor.h"
 
 #include <filesystem>
 
@@ -17,7 +17,7 @@ struct WindowServices {
     CaptureControl& ezVidCap1;
     TimerFacility& timers;
     MessageBoxPort& messages;
-    ProgramLauncher& launcher;
+    ShellExecutor& launcher;
     SaveCommands& saveCommands;
     std::filesystem::path programFolder;
 };

@@ -1,5 +1,8 @@
 #include "CaptureTestSupport.h"
 
+#include "base/GLibPointers.h"
+#include "capture/GstPointers.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -35,18 +38,16 @@ std::optional<std::string> runProgram(const std::vector<std::string>& argv)
         arguments.push_back(const_cast<gchar*>(argument.c_str()));
     }
     arguments.push_back(nullptr);
-    gchar* output = nullptr;
+    gchar* rawOutput = nullptr;
     gint status = 0;
-    GError* error = nullptr;
+    GError* rawError = nullptr;
     const gboolean ran =
         g_spawn_sync(nullptr, arguments.data(), nullptr,
                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
-                     nullptr, &output, nullptr, &status, &error);
-    if (error != nullptr) {
-        g_error_free(error);
-    }
-    std::string text = output != nullptr ? output : "";
-    g_free(output);
+                     nullptr, &rawOutput, nullptr, &status, &rawError);
+    const GErrorPtr error(rawError);
+    const GCharPtr output(rawOutput);
+    std::string text = output ? output.get() : "";
     if (!ran || !g_spawn_check_wait_status(status, nullptr)) {
         return std::nullopt;
     }
@@ -180,10 +181,9 @@ GstElementPtr ScriptedDevice::createSource(const VideoFormat& format)
     if (launchDescription_.empty()) {
         source = pattern_.createSource(format);
     } else {
-        GError* error = nullptr;
-        source = adoptGstObject(gst_parse_bin_from_description(launchDescription_.c_str(), TRUE, &error));
-        if (error != nullptr) {
-            g_error_free(error);
+        GError* rawError = nullptr;
+        source = adoptGstObject(gst_parse_bin_from_description(launchDescription_.c_str(), TRUE, &rawError));
+        if (const GErrorPtr error(rawError); error) {
             return nullptr;
         }
     }
@@ -193,11 +193,10 @@ GstElementPtr ScriptedDevice::createSource(const VideoFormat& format)
 
 void ScriptedDevice::postReadError()
 {
-    GError* error =
-        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.");
-    gst_element_post_message(lastSource_.get(),
-                             gst_message_new_error(GST_OBJECT(lastSource_.get()), error, "device unplugged"));
-    g_error_free(error);
+    const GErrorPtr error(
+        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource."));
+    gst_element_post_message(lastSource_.get(), gst_message_new_error(GST_OBJECT(lastSource_.get()),
+                                                                      error.get(), "device unplugged"));
 }
 
 }  // namespace quintarn::testing

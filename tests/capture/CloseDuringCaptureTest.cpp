@@ -7,10 +7,9 @@
 #include "capture/CaptureStatusCode.h"
 #include "capture/GstCaptureControl.h"
 #include "platform/VirtualClock.h"
-#include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
 #include "support/RecordingMessageBox.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingShellExecutor.h"
 #include "support/TemporaryFolder.h"
 #include "window/frmCapTest.h"
 
@@ -61,8 +60,7 @@ TEST(CloseDuringCapture, AClosePumpedByTheControlEndsTheCaptureAndTheEventLoop)
     GstCaptureControl control(options);
     VirtualClock clock;
     testing::RecordingMessageBox messages;
-    testing::RecordingShell shell;
-    ProgramLauncher launcher{shell};
+    testing::RecordingShellExecutor launcher;
     UnusedSaveFileDialog saveDialogs;
     SaveCommands saveCommands{control, messages, saveDialogs, folder.path()};
     frmCapTest window(WindowServices{control, clock, messages, launcher, saveCommands, folder.path()});
@@ -105,7 +103,7 @@ TEST(CloseDuringCapture, AClosePumpedByTheControlEndsTheCaptureAndTheEventLoop)
     EXPECT_NE(std::find(events.statuses.begin(), events.statuses.end(), CaptureStatusCode::kCaptureEnded),
               events.statuses.end());
     EXPECT_TRUE(std::filesystem::exists(options.captureFilePath)) << "the capture file was finished";
-    EXPECT_TRUE(shell.requests().empty()) << "closing starts no companion";
+    EXPECT_TRUE(launcher.requests().empty()) << "closing starts no companion";
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ GType fakeCameraType();
 GstElement* fakeCameraCreateElement(GstDevice* device, const gchar* name)
 {
     auto* camera = reinterpret_cast<FakeCamera*>(device);
-    GError* error = nullptr;
-    GstElement* element = gst_parse_bin_from_description(camera->launch, TRUE, &error);
-    if (error != nullptr) {
-        g_error_free(error);
+    GError* rawError = nullptr;
+    // Floating, as a device's new element is handed out.
+    GstElement* element = gst_parse_bin_from_description(camera->launch, TRUE, &rawError);
+    if (const GErrorPtr error(rawError); error) {
         if (element != nullptr) {
             gst_object_unref(element);
         }

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "engine/TimeLapseEngine.h"
+#include "platform/TextCell.h"
+#include "platform/VirtualClock.h"
+#include "support/FakeFrameSaver.h"
+#include "support/RecordingMessageBox.h"
+#include "support/RecordingShellExecutor.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,14 +14,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "engine/TimeLapseEngine.h"
-#include "platform/TextCell.h"
-#include "platform/VirtualClock.h"
-#include "services/ProgramLauncher.h"
-#include "support/FakeCaptureControl.h"
-#include "support/RecordingMessageBox.h"
-#include "support/RecordingShell.h"
 
 namespace quintarn::testing {
 
@@ -30,8 +29,8 @@ inline std::ostream& operator<<(std::ostream& out, const TimedSave& save)
     return out << save.path << " @" << save.atMs << "ms";
 }
 
-// The engine wired to a virtual clock, a fake capture control, a recording message box and the
-// real launcher over a recording shell, with the captions at their design values after start-up.
+// The engine wired to a virtual clock, a fake frame saver, a recording message box and a
+// recording shell, with the captions at their design values after start-up.
 class EngineRig {
 public:
     explicit EngineRig(std::filesystem::path folder = "/opt/quintarn") : programFolder(std::move(folder))
@@ -91,12 +90,11 @@ public:
     PlainTextCell Label6{"0"};
     PlainTextCell Label7{"/250"};
     VirtualClock clock;
-    FakeCaptureControl camera;
+    FakeFrameSaver camera;
     RecordingMessageBox messages;
-    RecordingShell shell;
-    ProgramLauncher launcher{shell};
-    TimeLapseEngine engine{{Label1, Label2, Label4, Label5, Label6, Label7}, clock, camera, messages, launcher,
-                           programFolder};
+    RecordingShellExecutor shell;
+    TimeLapseEngine engine{
+        {Label1, Label2, Label4, Label5, Label6, Label7}, clock, camera, messages, shell, programFolder};
 
     std::vector<TimedSave> saves;
     std::function<void(const std::string& path)> alsoDuringSave;

@@ -143,7 +143,7 @@ TEST_P(CounterText, SavesNothingAndChangesNothing)
     rig.engine.TakeNextFrame();
     EXPECT_EQ(rig.Label1.text(), GetParam());
     EXPECT_EQ(rig.Label2.text(), "Working...");
-    EXPECT_TRUE(rig.camera.calls().empty());
+    EXPECT_TRUE(rig.camera.savedFramePaths().empty());
     EXPECT_TRUE(rig.messages.requests().empty());
     EXPECT_TRUE(rig.shell.requests().empty());
 }

@@ -69,7 +69,7 @@ TEST_P(IntervalSelector, StepsOneRowAndStopsAtTheEnds)
     // Choosing an interval never touches the run.
     EXPECT_EQ(rig.Label1.text(), "1");
     EXPECT_EQ(rig.Label2.text(), "Timer Stopped");
-    EXPECT_TRUE(rig.camera.calls().empty());
+    EXPECT_TRUE(rig.camera.savedFramePaths().empty());
     EXPECT_EQ(rig.clock.armedTimerCount(), 0);
 }
 

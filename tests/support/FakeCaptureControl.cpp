@@ -9,69 +9,6 @@ namespace quintarn::testing {
 
 namespace {
 
-void putLittleEndian(std::vector<char>& bytes, std::uint32_t value, int byteCount)
-{
-    for (int i = 0; i < byteCount; ++i) {
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    }
-}
-
-// A 2 x 2 pixel, 24-bit, bottom-up BMP whose colour changes with `shade`, so that the files of
-// two saves differ.
-std::vector<char> tinyBitmap(int shade)
-{
-    constexpr std::uint32_t kWidthPixels = 2;
-    constexpr std::uint32_t kHeightPixels = 2;
-    constexpr std::uint32_t kRowBytes = 8;  // 2 pixels x 3 bytes, padded to a multiple of 4
-    constexpr std::uint32_t kHeadersBytes = 14 + 40;
-    constexpr std::uint32_t kPixelBytes = kRowBytes * kHeightPixels;
-
-    std::vector<char> bytes;
-    bytes.push_back('B');
-    bytes.push_back('M');
-    putLittleEndian(bytes, kHeadersBytes + kPixelBytes, 4);
-    putLittleEndian(bytes, 0, 4);  // reserved
-    putLittleEndian(bytes, kHeadersBytes, 4);
-    putLittleEndian(bytes, 40, 4);  // BITMAPINFOHEADER size
-    putLittleEndian(bytes, kWidthPixels, 4);
-    putLittleEndian(bytes, kHeightPixels, 4);
-    putLittleEndian(bytes, 1, 2);   // planes
-    putLittleEndian(bytes, 24, 2);  // bits per pixel
-    putLittleEndian(bytes, 0, 4);   // BI_RGB
-    putLittleEndian(bytes, kPixelBytes, 4);
-    putLittleEndian(bytes, 2835, 4);  // 72 dpi as pixels per metre
-    putLittleEndian(bytes, 2835, 4);
-    putLittleEndian(bytes, 0, 4);
-    putLittleEndian(bytes, 0, 4);
-    const auto value = static_cast<char>(shade & 0xFF);
-    for (std::uint32_t row = 0; row < kHeightPixels; ++row) {
-        for (std::uint32_t column = 0; column < kWidthPixels; ++column) {
-            bytes.push_back(value);                          // blue
-            bytes.push_back(static_cast<char>(0x80));        // green
-            bytes.push_back(static_cast<char>(255 - shade));  // red
-        }
-        bytes.push_back(0);
-        bytes.push_back(0);
-    }
-    return bytes;
-}
-
-void writeFileOrThrow(const std::string& path, const std::vector<char>& bytes)
-{
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        const int cause = errno != 0 ? errno : EIO;
-        throw CaptureError("Cannot write " + path + ": " + std::strerror(cause));
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        const int cause = errno != 0 ? errno : EIO;
-        throw CaptureError("Cannot write " + path + ": " + std::strerror(cause));
-    }
-}
-
 std::string text(bool on)
 {
     return on ? "true" : "false";
@@ -112,16 +49,6 @@ void FakeCaptureControl::setMaximumSize(int widthPixels, int heightPixels)
     maximumHeightPixels_ = heightPixels;
 }
 
-void FakeCaptureControl::failSaveFrameCall(int callNumber, std::optional<std::string> description)
-{
-    saveFailures_.push_back({nullptr, callNumber, std::move(description)});
-}
-
-void FakeCaptureControl::failSaveFrameWhen(PathPredicate predicate, std::optional<std::string> description)
-{
-    saveFailures_.push_back({std::move(predicate), std::nullopt, std::move(description)});
-}
-
 void FakeCaptureControl::failOperation(const std::string& operation, std::string description)
 {
     failingOperations_[operation] = std::move(description);
@@ -130,7 +57,7 @@ void FakeCaptureControl::failOperation(const std::string& operation, std::string
 void FakeCaptureControl::clearFailures()
 {
     failingDriverIndexes_.clear();
-    saveFailures_.clear();
+    frames_.clearFailures();
     failingOperations_.clear();
 }
 
@@ -315,40 +242,58 @@ bool FakeCaptureControl::HasAudio()
     return capabilities != nullptr && capabilities->audio;
 }
 
-void FakeCaptureControl::ShowSourceDialog() { perform("ShowSourceDialog"); }
-void FakeCaptureControl::ShowFormatDialog() { perform("ShowFormatDialog"); }
-void FakeCaptureControl::ShowDisplayDialog() { perform("ShowDisplayDialog"); }
-void FakeCaptureControl::ShowCompressionDialog() { perform("ShowCompressionDialog"); }
-void FakeCaptureControl::ShowAudioDialog() { perform("ShowAudioDialog"); }
-void FakeCaptureControl::StartCapture() { perform("StartCapture"); }
-void FakeCaptureControl::ProceedCapture() { perform("ProceedCapture"); }
-void FakeCaptureControl::AbortCapture() { perform("AbortCapture"); }
-void FakeCaptureControl::StopCapture() { perform("StopCapture"); }
+void FakeCaptureControl::ShowSourceDialog()
+{
+    perform("ShowSourceDialog");
+}
+void FakeCaptureControl::ShowFormatDialog()
+{
+    perform("ShowFormatDialog");
+}
+void FakeCaptureControl::ShowDisplayDialog()
+{
+    perform("ShowDisplayDialog");
+}
+void FakeCaptureControl::ShowCompressionDialog()
+{
+    perform("ShowCompressionDialog");
+}
+void FakeCaptureControl::ShowAudioDialog()
+{
+    perform("ShowAudioDialog");
+}
+void FakeCaptureControl::StartCapture()
+{
+    perform("StartCapture");
+}
+void FakeCaptureControl::ProceedCapture()
+{
+    perform("ProceedCapture");
+}
+void FakeCaptureControl::AbortCapture()
+{
+    perform("AbortCapture");
+}
+void FakeCaptureControl::StopCapture()
+{
+    perform("StopCapture");
+}
 
 void FakeCaptureControl::SaveFrameDIB(const std::string& path)
 {
     record("SaveFrameDIB", path);
-    const int callNumber = ++saveFrameCalls_;
-    runHook("SaveFrameDIB", path);
-    throwIfTold("SaveFrameDIB");
-    for (const auto& failure : saveFailures_) {
-        const bool byNumber = failure.callNumber.has_value() && *failure.callNumber == callNumber;
-        const bool byPath = failure.matches && failure.matches(path);
-        if (byNumber || byPath) {
-            throw CaptureError(failure.description.value_or("Cannot write " + path + ": Input/output error"));
-        }
-    }
-    if (writeFiles_) {
-        writeFileOrThrow(path, tinyBitmap(callNumber));
-    }
+    frames_.save(path, [this](const std::string& argument) {
+        runHook("SaveFrameDIB", argument);
+        throwIfTold("SaveFrameDIB");
+    });
 }
 
 void FakeCaptureControl::SaveCaptureFileAs(const std::string& path)
 {
     perform("SaveCaptureFileAs", path);
-    if (writeFiles_) {
+    if (frames_.writesFiles()) {
         static const std::string content = "fake capture file\n";
-        writeFileOrThrow(path, std::vector<char>(content.begin(), content.end()));
+        FakeFrameSaver::writeFileOrThrow(path, std::vector<char>(content.begin(), content.end()));
     }
 }
 
@@ -364,16 +309,46 @@ void FakeCaptureControl::writeSetting(const char* name, bool& setting, bool on)
     setting = on;
 }
 
-bool FakeCaptureControl::AutoSize() { return readSetting("AutoSize", autoSize_); }
-void FakeCaptureControl::setAutoSize(bool on) { writeSetting("setAutoSize", autoSize_, on); }
-bool FakeCaptureControl::AutoCenter() { return readSetting("AutoCenter", autoCenter_); }
-void FakeCaptureControl::setAutoCenter(bool on) { writeSetting("setAutoCenter", autoCenter_, on); }
-bool FakeCaptureControl::StretchPreview() { return readSetting("StretchPreview", stretchPreview_); }
-void FakeCaptureControl::setStretchPreview(bool on) { writeSetting("setStretchPreview", stretchPreview_, on); }
-bool FakeCaptureControl::PreviewEnabled() { return readSetting("PreviewEnabled", previewEnabled_); }
-void FakeCaptureControl::setPreviewEnabled(bool on) { writeSetting("setPreviewEnabled", previewEnabled_, on); }
-bool FakeCaptureControl::CaptureAudio() { return readSetting("CaptureAudio", captureAudio_); }
-void FakeCaptureControl::setCaptureAudio(bool on) { writeSetting("setCaptureAudio", captureAudio_, on); }
+bool FakeCaptureControl::AutoSize()
+{
+    return readSetting("AutoSize", autoSize_);
+}
+void FakeCaptureControl::setAutoSize(bool on)
+{
+    writeSetting("setAutoSize", autoSize_, on);
+}
+bool FakeCaptureControl::AutoCenter()
+{
+    return readSetting("AutoCenter", autoCenter_);
+}
+void FakeCaptureControl::setAutoCenter(bool on)
+{
+    writeSetting("setAutoCenter", autoCenter_, on);
+}
+bool FakeCaptureControl::StretchPreview()
+{
+    return readSetting("StretchPreview", stretchPreview_);
+}
+void FakeCaptureControl::setStretchPreview(bool on)
+{
+    writeSetting("setStretchPreview", stretchPreview_, on);
+}
+bool FakeCaptureControl::PreviewEnabled()
+{
+    return readSetting("PreviewEnabled", previewEnabled_);
+}
+void FakeCaptureControl::setPreviewEnabled(bool on)
+{
+    writeSetting("setPreviewEnabled", previewEnabled_, on);
+}
+bool FakeCaptureControl::CaptureAudio()
+{
+    return readSetting("CaptureAudio", captureAudio_);
+}
+void FakeCaptureControl::setCaptureAudio(bool on)
+{
+    writeSetting("setCaptureAudio", captureAudio_, on);
+}
 
 bool FakeCaptureControl::PreciseCaptureControl()
 {
@@ -385,9 +360,18 @@ void FakeCaptureControl::setPreciseCaptureControl(bool on)
     writeSetting("setPreciseCaptureControl", preciseCaptureControl_, on);
 }
 
-bool FakeCaptureControl::ConfirmCapture() { return readSetting("ConfirmCapture", confirmCapture_); }
-void FakeCaptureControl::setConfirmCapture(bool on) { writeSetting("setConfirmCapture", confirmCapture_, on); }
-bool FakeCaptureControl::FrameEventsEnabled() { return readSetting("FrameEventsEnabled", frameEventsEnabled_); }
+bool FakeCaptureControl::ConfirmCapture()
+{
+    return readSetting("ConfirmCapture", confirmCapture_);
+}
+void FakeCaptureControl::setConfirmCapture(bool on)
+{
+    writeSetting("setConfirmCapture", confirmCapture_, on);
+}
+bool FakeCaptureControl::FrameEventsEnabled()
+{
+    return readSetting("FrameEventsEnabled", frameEventsEnabled_);
+}
 
 void FakeCaptureControl::setFrameEventsEnabled(bool on)
 {

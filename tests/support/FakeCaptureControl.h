@@ -1,13 +1,14 @@
 #pragma once
 
+#include "capture/CaptureControl.h"
+#include "support/FakeFrameSaver.h"
+
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "capture/CaptureControl.h"
 
 namespace quintarn::testing {
 
@@ -38,7 +39,7 @@ public:
     // place where a real control would let pending events run. Gets the operation's argument
     // (the path for the saves, empty for the others).
     using CallHook = std::function<void(const std::string& argument)>;
-    using PathPredicate = std::function<bool(const std::string& path)>;
+    using PathPredicate = FakeFrameSaver::PathPredicate;
 
     FakeCaptureControl();
 
@@ -56,9 +57,15 @@ public:
     // setDriverIndex(index) fails for these indexes (out-of-range indexes always fail).
     void failDriverIndex(int index) { failingDriverIndexes_.insert(index); }
     // The SaveFrameDIB call with this number (from 1, counting every call) fails.
-    void failSaveFrameCall(int callNumber, std::optional<std::string> description = std::nullopt);
+    void failSaveFrameCall(int callNumber, std::optional<std::string> description = std::nullopt)
+    {
+        frames_.failSaveFrameCall(callNumber, std::move(description));
+    }
     // Every SaveFrameDIB whose path matches fails.
-    void failSaveFrameWhen(PathPredicate predicate, std::optional<std::string> description = std::nullopt);
+    void failSaveFrameWhen(PathPredicate predicate, std::optional<std::string> description = std::nullopt)
+    {
+        frames_.failSaveFrameWhen(std::move(predicate), std::move(description));
+    }
     // Every call of the named operation fails ("ShowSourceDialog", "StartCapture",
     // "SaveCaptureFileAs", "ProceedCapture", ...), with this description.
     void failOperation(const std::string& operation, std::string description);
@@ -67,7 +74,7 @@ public:
     // When on, SaveFrameDIB writes a small real 24-bit BMP at the path (and SaveCaptureFileAs a
     // small file), so tests can look at the disk; a path that cannot be written throws
     // CaptureError("Cannot write <path>: <strerror>"). Off by default: nothing touches the disk.
-    void setWriteFiles(bool on) { writeFiles_ = on; }
+    void setWriteFiles(bool on) { frames_.setWriteFiles(on); }
 
     void setCallHook(const std::string& operation, CallHook hook);
     void setSaveFrameHook(CallHook hook) { setCallHook("SaveFrameDIB", std::move(hook)); }
@@ -89,7 +96,7 @@ public:
     std::vector<std::string> callsOf(const std::string& operation) const;
     // The paths of every SaveFrameDIB call, failed ones included, in order.
     std::vector<std::string> savedFramePaths() const;
-    int saveFrameCallCount() const { return saveFrameCalls_; }
+    int saveFrameCallCount() const { return frames_.saveFrameCallCount(); }
     void clearCalls() { calls_.clear(); }
 
     // --- CaptureControl ------------------------------------------------------------------
@@ -144,12 +151,6 @@ public:
     void setHeight(int pixels) override;
 
 private:
-    struct SaveFailure {
-        PathPredicate matches;
-        std::optional<int> callNumber;
-        std::optional<std::string> description;
-    };
-
     void record(const std::string& operation, const std::string& argument = {});
     // Records the call, runs its hook, then throws if the operation was told to fail.
     void perform(const std::string& operation, const std::string& argument = {});
@@ -177,13 +178,12 @@ private:
     int heightPixels_ = 480;
 
     std::set<int> failingDriverIndexes_;
-    std::vector<SaveFailure> saveFailures_;
     std::map<std::string, std::string> failingOperations_;
     std::map<std::string, CallHook> hooks_;
-    bool writeFiles_ = false;
 
     std::vector<std::string> calls_;
-    int saveFrameCalls_ = 0;
+    // The save rules, the files written and the count of SaveFrameDIB calls.
+    FakeFrameSaver frames_;
     CaptureEvents* events_ = nullptr;
     PreviewSink* preview_ = nullptr;
 };

@@ -2,22 +2,29 @@
 
 namespace quintarn::testing {
 
-ShellOpenResult RecordingShell::open(const ShellRequest& request)
+ShellFileKind RecordingShell::kindOf(const std::string& file)
 {
-    requests_.push_back(request);
-    return openResult_;
+    const auto found = kinds_.find(file);
+    return found != kinds_.end() ? found->second : ShellFileKind::Program;
+}
+
+std::error_code RecordingShell::startProgram(const std::vector<std::string>& arguments,
+                                             const std::string& workingFolder)
+{
+    startedPrograms_.push_back({arguments, workingFolder});
+    return startProgramError_;
+}
+
+ShellOpenResult RecordingShell::openDocument(const std::string& file)
+{
+    openedDocuments_.push_back(file);
+    return openDocumentResult_;
 }
 
 bool RecordingShell::offerOpenWith(const std::string& file)
 {
     openWithOffers_.push_back(file);
     return offerOpenWithResult_;
-}
-
-void RecordingShell::clear()
-{
-    requests_.clear();
-    openWithOffers_.clear();
 }
 
 }  // namespace quintarn::testing

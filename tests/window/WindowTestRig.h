@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/VirtualClock.h"
-#include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
 #include "services/SaveFileDialogPort.h"
 #include "support/FakeCaptureControl.h"
 #include "support/RecordingMessageBox.h"
-#include "support/RecordingShell.h"
+#include "support/RecordingShellExecutor.h"
 #include "support/TemporaryFolder.h"
 #include "window/PreviewArea.h"
 #include "window/frmCapTest.h"
@@ -71,8 +70,7 @@ public:
     FakeCaptureControl control;
     VirtualClock clock;
     RecordingMessageBox messages;
-    RecordingShell shell;
-    ProgramLauncher launcher{shell};
+    RecordingShellExecutor shell;
     CancelledSaveFileDialog saveDialogs;
     SaveCommands saveCommands{control, messages, saveDialogs, folder.path()};
 

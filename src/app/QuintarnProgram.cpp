@@ -1,0 +1,43 @@
+#include "app/QuintarnProgram.h"
+
+#include "base/ProgramFolder.h"
+
+#include <system_error>
+
+namespace quintarn {
+
+namespace {
+
+// Where the system does not say, the program folder is the folder the program was started in.
+std::filesystem::path programFolderOrCurrentFolder()
+{
+    std::error_code error;
+    auto folder = programFolderOfThisProcess(error);
+    return error ? std::filesystem::current_path() : folder;
+}
+
+}  // namespace
+
+QuintarnProgram::QuintarnProgram()
+    : programFolder_(programFolderOrCurrentFolder()),
+      saveCommands_(ezVidCap1_, messages_, saveDialogs_, programFolder_),
+      window_(std::make_unique<frmCapTest>(
+          WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))
+{
+    deviceDialogs_.setOwner(window_.get());
+    ezVidCap1_.setDialogPort(&deviceDialogs_);
+}
+
+QuintarnProgram::~QuintarnProgram()
+{
+    // The control outlives the window and the dialogs: it must not ask them anything afterwards.
+    ezVidCap1_.setDialogPort(nullptr);
+    window_.reset();
+}
+
+void QuintarnProgram::start()
+{
+    window_->Form_Load();
+}
+
+}  // namespace quintarn

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "adapters/posix/PosixShell.h"
+#include "adapters/qt/QtMessageBox.h"
+#include "adapters/qt/QtSaveFileDialog.h"
+#include "adapters/qt/QtTimerFacility.h"
+#include "capture/GstCaptureControl.h"
+#include "services/ProgramLauncher.h"
+#include "services/SaveCommands.h"
+#include "window/DeviceDialogs.h"
+#include "window/frmCapTest.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace quintarn {
+
+// The program as it runs: the GStreamer capture control (with the test pattern device when
+// QUINTARN_TEST_PATTERN=1) and its dialogs, Qt timers, message boxes and save dialogs, the Linux
+// shell behind the launcher, the folder that holds the executable, and the main window over all
+// of them. Needs a QApplication. The window goes before the parts it uses.
+class QuintarnProgram {
+public:
+    QuintarnProgram();
+    ~QuintarnProgram();
+    QuintarnProgram(const QuintarnProgram&) = delete;
+    QuintarnProgram& operator=(const QuintarnProgram&) = delete;
+
+    // Runs the window's start-up, which shows it.
+    void start();
+    frmCapTest& window() { return *window_; }
+
+private:
+    std::filesystem::path programFolder_;
+    GstCaptureControl ezVidCap1_;
+    QtTimerFacility timers_;
+    QtMessageBox messages_;
+    PosixShell shell_;
+    ProgramLauncher launcher_{shell_};
+    QtSaveFileDialog saveDialogs_;
+    SaveCommands saveCommands_;
+    DeviceDialogs deviceDialogs_;
+    std::unique_ptr<frmCapTest> window_;
+};
+
+}  // namespace quintarn

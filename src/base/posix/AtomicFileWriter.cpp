@@ -1,0 +1,182 @@
+#include "base/posix/AtomicFileWriter.h"
+
+#include "base/OperationError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/sendfile.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace quintarn {
+
+void AtomicFileWriter::throwCannotWrite(const std::string& path, int errorNumber)
+{
+    throw OperationError("Cannot write " + path + ": " + std::system_category().message(errorNumber),
+                         errorNumber);
+}
+
+std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)
+{
+    const std::filesystem::path finalPath(path);
+    std::random_device entropy;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x%08x.part", entropy(), entropy());
+    return (finalPath.parent_path() / ("." + finalPath.filename().string() + suffix)).string();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string finalPath) : finalPath_(std::move(finalPath))
+{
+    // O_EXCL with a random name: never open a file someone else placed there.
+    for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
+        temporaryPath_ = temporaryNameBeside(finalPath_);
+        file_.reset(::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!file_ && errno != EEXIST) {
+            throwCannotWrite(finalPath_, errno);
+        }
+    }
+    if (!file_) {
+        throwCannotWrite(finalPath_, EEXIST);
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (!committed_) {
+        file_.reset();
+        ::unlink(temporaryPath_.c_str());
+    }
+}
+
+void AtomicFileWriter::removeTemporaryFile()
+{
+    file_.reset();
+    ::unlink(temporaryPath_.c_str());
+    committed_ = true;  // nothing left to remove
+}
+
+void AtomicFileWriter::fail(int errorNumber)
+{
+    removeTemporaryFile();
+    throwCannotWrite(finalPath_, errorNumber);
+}
+
+void AtomicFileWriter::failReading(const std::string& sourcePath, int errorNumber)
+{
+    removeTemporaryFile();
+    throw OperationError("Cannot read " + sourcePath + ": " + std::system_category().message(errorNumber),
+                         errorNumber);
+}
+
+void AtomicFileWriter::write(const void* bytes, std::size_t count)
+{
+    const auto* next = static_cast<const unsigned char*>(bytes);
+    while (count > 0) {
+        const ssize_t written = ::write(file_.get(), next, count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno);
+        }
+        if (written == 0) {
+            fail(EIO);
+        }
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+void AtomicFileWriter::write(std::span<iovec> pieces)
+{
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        if (pieces[next].iov_len == 0) {
+            ++next;
+            continue;
+        }
+        const std::size_t batch = std::min<std::size_t>(pieces.size() - next, IOV_MAX);
+        const ssize_t written = ::writev(file_.get(), pieces.data() + next, static_cast<int>(batch));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(errno);
+        }
+        if (written == 0) {
+            fail(EIO);
+        }
+        // Step over what went out; a piece cut short continues where the write stopped.
+        auto remaining = static_cast<std::size_t>(written);
+        while (remaining > 0) {
+            iovec& piece = pieces[next];
+            const std::size_t taken = std::min(remaining, piece.iov_len);
+            piece.iov_base = static_cast<unsigned char*>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            remaining -= taken;
+            if (piece.iov_len == 0) {
+                ++next;
+            }
+        }
+    }
+}
+
+void AtomicFileWriter::copyFrom(int sourceFd, const std::string& sourcePath)
+{
+    constexpr std::size_t kChunkBytes = 1 << 20;
+    for (;;) {
+        const ssize_t copied = ::sendfile(file_.get(), sourceFd, nullptr, kChunkBytes);
+        if (copied > 0) {
+            continue;
+        }
+        if (copied == 0) {
+            return;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        const int errorNumber = errno;
+        if (errorNumber == EINVAL || errorNumber == ENOSYS) {
+            break;  // sendfile cannot copy between these files; fall back to read and write
+        }
+        // sendfile does not say which side failed; ask the source.
+        char probe = 0;
+        if (::pread(sourceFd, &probe, 1, 0) < 0) {
+            failReading(sourcePath, errno);
+        }
+        fail(errorNumber);
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(sourceFd, buffer, sizeof buffer);
+        if (got == 0) {
+            return;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            failReading(sourcePath, errno);
+        }
+        write(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void AtomicFileWriter::commit()
+{
+    // close() reports deferred write errors on some file systems (NFS, quotas).
+    if (::close(file_.release()) != 0) {
+        fail(errno);
+    }
+    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+        fail(errno);
+    }
+    committed_ = true;
+}
+
+}  // namespace quintarn
