@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -18,6 +19,11 @@ enum class Picture {
     CameraSettingsFace,  // 126 x 48, cmdSourceDlg lit
     Icon,                // 32 x 32
 };
+
+// The skin's dark field around the live picture: flat in this colour for this many pixels on every
+// side of the picture's 640 x 480 place, then framed by a one-pixel line.
+constexpr QRgb kFieldColour = 0xff0a0e12;
+constexpr int kFieldMargin = 4;
 
 // Where the bitmap lives among the program's built-in resources (":/art/skin.bmp").
 QString resourcePath(Picture picture);

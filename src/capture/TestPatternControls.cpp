@@ -3,9 +3,49 @@
 #include "capture/CaptureError.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace quintarn {
+namespace {
+
+// Names a person reads for videotestsrc's patterns, by GStreamer's short names. A pattern missing
+// here (a newer GStreamer's) keeps GStreamer's own description.
+std::string patternLabel(const GEnumValue& pattern)
+{
+    static const std::map<std::string, std::string> labels = {
+        {"smpte", "SMPTE colour bars"},
+        {"snow", "Random noise (snow)"},
+        {"black", "Black"},
+        {"white", "White"},
+        {"red", "Red"},
+        {"green", "Green"},
+        {"blue", "Blue"},
+        {"checkers-1", "Checkers, 1 pixel"},
+        {"checkers-2", "Checkers, 2 pixels"},
+        {"checkers-4", "Checkers, 4 pixels"},
+        {"checkers-8", "Checkers, 8 pixels"},
+        {"circular", "Circles"},
+        {"blink", "Blinking black and white"},
+        {"smpte75", "SMPTE colour bars, 75 % bright"},
+        {"zone-plate", "Zone plate"},
+        {"gamut", "Gamut checkers"},
+        {"chroma-zone-plate", "Colour zone plate"},
+        {"solid-color", "Solid colour"},
+        {"ball", "Moving ball"},
+        {"smpte100", "SMPTE colour bars, 100 % bright"},
+        {"bar", "Bar"},
+        {"pinwheel", "Pinwheel"},
+        {"spokes", "Spokes"},
+        {"gradient", "Gradient"},
+        {"colors", "All colours"},
+        {"smpte-rp-219", "SMPTE RP 219 colour bars"},
+    };
+    const auto found = labels.find(pattern.value_nick);
+    return found != labels.end() ? found->second : std::string(pattern.value_name);
+}
+
+}  // namespace
 
 TestPatternControls::TestPatternControls(GstElementPtr videoTestSource,
                                          std::shared_ptr<TestPatternDevice::ControlValues> values)
@@ -29,7 +69,7 @@ std::vector<DeviceControl> TestPatternControls::controls()
     if (spec != nullptr && G_IS_PARAM_SPEC_ENUM(spec)) {
         GEnumClass* values = G_PARAM_SPEC_ENUM(spec)->enum_class;
         for (guint i = 0; i < values->n_values; ++i) {
-            pattern.menuItems.emplace_back(values->values[i].value, values->values[i].value_nick);
+            pattern.menuItems.emplace_back(values->values[i].value, patternLabel(values->values[i]));
         }
         pattern.minimum = values->minimum;
         pattern.maximum = values->maximum;
@@ -38,7 +78,7 @@ std::vector<DeviceControl> TestPatternControls::controls()
 
     DeviceControl speed;
     speed.id = kHorizontalSpeedId;
-    speed.name = "Horizontal Speed";
+    speed.name = "Horizontal speed, pixels a frame";
     speed.kind = DeviceControl::Kind::Integer;
     speed.minimum = -20;
     speed.maximum = 20;

@@ -108,7 +108,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     if (selection.used.empty()) {
         return {EncodingStatus::NoFrames,
                 {},
-                "no frames found in " + settings_.inputFolder.string() + " (" + selection.whyNoFrames + ")"};
+                "no frames found in " + settings_.inputFolder.string() + ": " + selection.whyNoFrames};
     }
     const VideoSourceRecord source = VideoSourceRecord::of(selection, settings_.deflickerFrames);
     if (settings_.reuseExistingVideo && settings_.outputFile.empty()) {

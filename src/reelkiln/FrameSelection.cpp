@@ -53,9 +53,8 @@ std::string describeNumbers(const std::vector<int>& numbers)
 std::vector<std::string> FrameSelection::describe() const
 {
     std::vector<std::string> lines;
-    if (used.empty()) {
-        lines.push_back("No frames found in " + folder.string() + ": " + whyNoFrames + ".");
-    } else {
+    // Without frames there is no video, and the outcome says why: told once, not here as well.
+    if (!used.empty()) {
         lines.push_back("Using " + countOf(static_cast<int>(used.size())) + ", " +
                         describeRange(used.front().number, used.back().number) + ", from " + folder.string() +
                         ".");

@@ -40,8 +40,9 @@ struct FrameSelection {
     std::vector<DoubtfulFrames> keptInDoubt;
     std::string whyNoFrames;  // set when `used` is empty, e.g. "there is no TimeLapse_NNN.BMP"
 
-    // The selection in sentences for the user: one for the frames used (or why there are none),
-    // one for each stretch of missing frames, one for each group left out or kept in doubt.
+    // The selection in sentences for the user: one for the frames used, one for each stretch of
+    // missing frames, one for each group left out or kept in doubt. None when no frame is used:
+    // the job's outcome says why.
     std::vector<std::string> describe() const;
 
     // "1 frame was missing (TimeLapse_005.BMP)." or "No frame was missing."

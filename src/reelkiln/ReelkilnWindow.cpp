@@ -1,17 +1,20 @@
 #include "reelkiln/ReelkilnWindow.h"
 
 #include "reelkiln/EncodingJob.h"
+#include "reelkiln/PathKeepingLog.h"
 #include "reelkiln/QueuedEncodingObserver.h"
 #include "reelkiln/TimeLeftEstimator.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <mutex>
 
 namespace quintarn::reelkiln {
 
@@ -22,18 +25,51 @@ QString toText(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
+QString workingTitle(bool smoothing)
+{
+    return smoothing ? QObject::tr("Reelkiln: smoothing the flicker of the latest time-lapse run's video")
+                     : QObject::tr("Reelkiln: making the video of the latest time-lapse run");
+}
+
 }  // namespace
+
+struct ReelkilnWindow::OpenerRelay {
+    std::mutex mutex;
+    ReelkilnWindow* window = nullptr;  // null once the window is gone
+
+    template <typename Call> void post(Call call)
+    {
+        const std::lock_guard lock(mutex);
+        if (window != nullptr) {
+            // Queued to the window's thread; Qt drops it should the window go before it runs.
+            QMetaObject::invokeMethod(
+                window, [target = window, call] { call(*target); }, Qt::QueuedConnection);
+        }
+    }
+};
 
 ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener, QWidget* parent)
     : QWidget(parent), settings_(std::move(settings)), opener_(opener),
+      openerRelay_(std::make_shared<OpenerRelay>()),
       observer_(std::make_unique<QueuedEncodingObserver>(*this)),
+      purpose_(
+          new QLabel(tr("Reelkiln turns the frames that Quintarn saved in a time-lapse run into a video."))),
       headline_(new QLabel(tr("Looking for frames..."))), progress_(new QProgressBar), timeLeft_(new QLabel),
-      videoPath_(new QLabel), missingFrames_(new QLabel), error_(new QLabel), details_(new QPlainTextEdit),
-      play_(new QPushButton(tr("Play video"))), showFolder_(new QPushButton(tr("Show folder"))),
-      makeAgain_(new QPushButton(tr("Make again"))), smooth_(new QPushButton(tr("Smooth flicker"))),
-      close_(new QPushButton(tr("Cancel")))
+      videoPath_(new QLabel), missingFrames_(new QLabel), error_(new QLabel), unopenedPath_(new QLineEdit),
+      details_(new PathKeepingLog), play_(new QPushButton(tr("Play video"))),
+      showFolder_(new QPushButton(tr("Show folder"))), makeAgain_(new QPushButton(tr("Make again"))),
+      smooth_(new QPushButton(tr("Smooth flicker"))), close_(new QPushButton(tr("Cancel")))
 {
-    setWindowTitle(tr("Reelkiln"));
+    openerRelay_->window = this;
+    setWindowTitle(workingTitle(false));
+    purpose_->setObjectName("purpose");
+    purpose_->setWordWrap(true);
+    unopenedPath_->setObjectName("unopenedPath");
+    unopenedPath_->setReadOnly(true);
+    unopenedPath_->hide();
+    // Paths in the log are kept whole: the frames' folder, and where videos go.
+    details_->setWholePaths({toText(settings_.inputFolder), toText(settings_.defaultOutputFolder),
+                             toText(settings_.outputFile), toText(settings_.outputFile.parent_path())});
     headline_->setObjectName("headline");
     progress_->setObjectName("progress");
     timeLeft_->setObjectName("timeLeft");
@@ -61,9 +97,7 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
     error_->setStyleSheet("color: #b00020;");
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     error_->hide();
-    details_->setReadOnly(true);
     details_->setMaximumHeight(110);
-    details_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     play_->setEnabled(false);
     showFolder_->setEnabled(false);
     makeAgain_->hide();
@@ -79,18 +113,23 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
     buttons->addStretch();
     buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(purpose_);
     layout->addWidget(headline_);
     layout->addWidget(progress_);
     layout->addWidget(timeLeft_);
     layout->addWidget(videoPath_);
     layout->addWidget(missingFrames_);
     layout->addWidget(error_);
+    layout->addWidget(unopenedPath_);
     layout->addWidget(details_);
     layout->addLayout(buttons);
     setMinimumWidth(480);
 
-    connect(play_, &QPushButton::clicked, this, [this] { openWithDesktop(video_); });
-    connect(showFolder_, &QPushButton::clicked, this, [this] { openWithDesktop(video_.parent_path()); });
+    connect(play_, &QPushButton::clicked, this,
+            [this] { openWithDesktop(video_, tr("No program to play videos is set up on this desktop")); });
+    connect(showFolder_, &QPushButton::clicked, this, [this] {
+        openWithDesktop(video_.parent_path(), tr("No program to show folders is set up on this desktop"));
+    });
     connect(makeAgain_, &QPushButton::clicked, this, [this] {
         EncodingSettings again = settings_;
         again.reuseExistingVideo = false;
@@ -107,6 +146,10 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
 
 ReelkilnWindow::~ReelkilnWindow()
 {
+    {
+        const std::lock_guard lock(openerRelay_->mutex);
+        openerRelay_->window = nullptr;
+    }
     stopWorking();
 }
 
@@ -127,6 +170,7 @@ void ReelkilnWindow::startJob(const EncodingSettings& settings)
     }
     working_ = true;
     smoothing_ = settings.deflickerFrames > 0;
+    setWindowTitle(workingTitle(smoothing_));
     outcome_.reset();
     headline_->setText(tr("Looking for frames..."));
     progress_->setRange(0, 1);
@@ -137,6 +181,7 @@ void ReelkilnWindow::startJob(const EncodingSettings& settings)
     videoPath_->hide();
     missingFrames_->hide();
     error_->hide();
+    unopenedPath_->hide();
     play_->setEnabled(false);
     showFolder_->setEnabled(false);
     makeAgain_->hide();
@@ -164,7 +209,7 @@ void ReelkilnWindow::showSelection(const FrameSelection& selection)
 {
     missingSummary_ = selection.describeMissing();
     for (const std::string& line : selection.describe()) {
-        details_->appendPlainText(QString::fromStdString(line));
+        details_->appendLine(QString::fromStdString(line));
     }
 }
 
@@ -194,7 +239,7 @@ void ReelkilnWindow::showProgress(const EncodingProgress& progress)
 
 void ReelkilnWindow::showNotice(const QString& notice)
 {
-    details_->appendPlainText(notice);
+    details_->appendLine(notice);
 }
 
 void ReelkilnWindow::showOutcome(const EncodingOutcome& outcome)
@@ -208,6 +253,7 @@ void ReelkilnWindow::showOutcome(const EncodingOutcome& outcome)
     timeLeft_->hide();
     if (outcome.status == EncodingStatus::Finished || outcome.status == EncodingStatus::AlreadyMade) {
         const bool madeBefore = outcome.status == EncodingStatus::AlreadyMade;
+        setWindowTitle(tr("Reelkiln: the video of the latest time-lapse run"));
         video_ = outcome.video;
         progress_->setValue(progress_->maximum());
         headline_->setText(madeBefore ? tr("The video of these frames was made before") : tr("Video saved"));
@@ -222,6 +268,7 @@ void ReelkilnWindow::showOutcome(const EncodingOutcome& outcome)
         smooth_->setVisible(!smoothing_);
         play_->setFocus();
     } else {
+        setWindowTitle(tr("Reelkiln: no video of the latest time-lapse run"));
         headline_->setText(tr("No video made"));
         progress_->hide();
         error_->setText(QString::fromStdString(outcome.message));
@@ -231,15 +278,30 @@ void ReelkilnWindow::showOutcome(const EncodingOutcome& outcome)
     emit finished(exitCode_);
 }
 
-void ReelkilnWindow::openWithDesktop(const std::filesystem::path& path)
+void ReelkilnWindow::openWithDesktop(const std::filesystem::path& path, const QString& noProgram)
 {
-    const std::string problem = opener_.open(path);
-    if (problem.empty()) {
-        error_->hide();
-    } else {
-        error_->setText(QString::fromStdString(problem));
-        error_->show();
+    error_->hide();
+    unopenedPath_->hide();
+    const std::shared_ptr<OpenerRelay> relay = openerRelay_;
+    const std::string problem = opener_.open(path, [relay, path, noProgram](const std::string& why) {
+        relay->post([path, noProgram, why = QString::fromStdString(why)](ReelkilnWindow& window) {
+            window.showCannotOpen(path, noProgram, why);
+        });
+    });
+    if (!problem.empty()) {
+        showCannotOpen(path, noProgram, QString::fromStdString(problem));
     }
+}
+
+void ReelkilnWindow::showCannotOpen(const std::filesystem::path& path, const QString& noProgram,
+                                    const QString& why)
+{
+    error_->setText(tr("%1. To open it another way, copy its path:").arg(noProgram));
+    error_->show();
+    unopenedPath_->setText(toText(path));
+    unopenedPath_->setCursorPosition(0);
+    unopenedPath_->show();
+    details_->appendLine(tr("Could not open %1: %2.").arg(toText(path), why));
 }
 
 void ReelkilnWindow::closeEvent(QCloseEvent* event)

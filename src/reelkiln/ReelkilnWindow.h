@@ -14,15 +14,18 @@
 #include <thread>
 
 class QLabel;
-class QPlainTextEdit;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace quintarn::reelkiln {
 
+class PathKeepingLog;
 class QueuedEncodingObserver;
 
-// Reelkiln's small window: "Encoding frame N of M" with a progress bar and the time left while
+// Reelkiln's small window. Its title and first line say what it is doing and for whom ("Reelkiln:
+// making the video of the latest time-lapse run"), so a window that appears after a run explains
+// itself. Then "Encoding frame N of M" with a progress bar and the time left while
 // the video is made on a thread of its own; then the saved video's path with buttons to play it
 // and to show its folder, or what went wrong. Which frames were used, missing or left out, and
 // any frame that had to be replaced, are listed below. When the video of these frames was made
@@ -61,11 +64,17 @@ protected:
 
 private:
     void startJob(const EncodingSettings& settings);
-    void openWithDesktop(const std::filesystem::path& path);
+    // `noProgram`: what the window says when the desktop has no program to open it.
+    void openWithDesktop(const std::filesystem::path& path, const QString& noProgram);
+    void showCannotOpen(const std::filesystem::path& path, const QString& noProgram, const QString& why);
     void stopWorking();
+
+    // Hands the opener's late failures (told on its thread) to this window while it exists.
+    struct OpenerRelay;
 
     const EncodingSettings settings_;
     DesktopOpener& opener_;
+    std::shared_ptr<OpenerRelay> openerRelay_;
     std::unique_ptr<QueuedEncodingObserver> observer_;
     std::jthread worker_;
     std::optional<EncodingOutcome> outcome_;  // written by the worker before it ends
@@ -75,13 +84,15 @@ private:
     std::filesystem::path video_;
     std::string missingSummary_;  // from the frame choice, e.g. "1 frame was missing (...)."
 
+    QLabel* purpose_;
     QLabel* headline_;
     QProgressBar* progress_;
     QLabel* timeLeft_;
     QLabel* videoPath_;
     QLabel* missingFrames_;
     QLabel* error_;
-    QPlainTextEdit* details_;
+    QLineEdit* unopenedPath_;  // the path the desktop could not open, to copy
+    PathKeepingLog* details_;
     QPushButton* play_;
     QPushButton* showFolder_;
     QPushButton* makeAgain_;

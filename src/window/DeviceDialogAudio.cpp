@@ -1,5 +1,7 @@
 #include "window/DeviceDialogAudio.h"
 
+#include "window/DialogSizing.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -38,6 +40,7 @@ DeviceDialogAudio::DeviceDialogAudio(const std::vector<AudioSourceChoice>& sourc
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    DialogSizing::fitContentAndTitle(*this);
 }
 
 AudioOptions DeviceDialogAudio::chosenOptions() const

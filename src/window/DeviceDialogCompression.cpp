@@ -1,5 +1,7 @@
 #include "window/DeviceDialogCompression.h"
 
+#include "window/DialogSizing.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -48,6 +50,7 @@ DeviceDialogCompression::DeviceDialogCompression(const std::vector<EncoderChoice
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    DialogSizing::fitContentAndTitle(*this);
 }
 
 CompressionOptions DeviceDialogCompression::chosenOptions() const

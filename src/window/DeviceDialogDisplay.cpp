@@ -1,5 +1,7 @@
 #include "window/DeviceDialogDisplay.h"
 
+#include "window/DialogSizing.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -33,6 +35,7 @@ DeviceDialogDisplay::DeviceDialogDisplay(const DisplayOptions& current, QWidget*
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    DialogSizing::fitContentAndTitle(*this);
 }
 
 DisplayOptions DeviceDialogDisplay::chosenOptions() const

@@ -1,5 +1,7 @@
 #include "window/DeviceDialogFormat.h"
 
+#include "window/DialogSizing.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -83,6 +85,7 @@ DeviceDialogFormat::DeviceDialogFormat(const QString& deviceName, std::vector<Vi
     connect(size_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { fillRates(chosenFormat()); });
     buttons->button(QDialogButtonBox::Ok)->setEnabled(!offered_.empty());
+    DialogSizing::fitContentAndTitle(*this);
 }
 
 void DeviceDialogFormat::fillSizes(const VideoFormat& preferred)

@@ -1,6 +1,7 @@
 #include "window/DeviceDialogSource.h"
 
 #include "capture/CaptureError.h"
+#include "window/DialogSizing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -111,7 +113,11 @@ DeviceDialogSource::DeviceDialogSource(const QString& deviceName, DeviceControlS
             &DeviceDialogSource::restoreDefaults);
     layout->addWidget(buttons);
     refresh();
-    resize(460, std::min(620, 140 + 38 * static_cast<int>(opened_.size())));
+    // The list shows whole up to a tall dialog's height, and scrolls past it.
+    const QSize listSize = formHolder->sizeHint();
+    scroll->setMinimumSize(listSize.width() + scroll->verticalScrollBar()->sizeHint().width(),
+                           std::min(listSize.height(), DialogSizing::kTallestControlList));
+    DialogSizing::fitContentAndTitle(*this);
 }
 
 QWidget* DeviceDialogSource::editorFor(std::uint32_t id) const

@@ -23,13 +23,11 @@ bool isDrawable(const PreviewImage& image)
 
 }  // namespace
 
-PreviewArea::PreviewArea(CaptureControl& ezVidCap1, QPoint place, QWidget* parent)
-    : QWidget(parent), ezVidCap1_(ezVidCap1), place_(place)
+PreviewArea::PreviewArea(CaptureControl& ezVidCap1, QRect field, QWidget* parent)
+    : QWidget(parent), ezVidCap1_(ezVidCap1), field_(field)
 {
     setObjectName(QStringLiteral("ezVidCap1"));
     setFocusPolicy(Qt::NoFocus);
-    // Every pixel is painted (picture or black), so Qt need not clear the area first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     followControl();
 }
 
@@ -70,7 +68,13 @@ bool PreviewArea::adoptNewestFrame()
         newest = std::move(mailbox_);
     }
     if (newest && isDrawable(*newest)) {
+        if (!shown_ && parentWidget() != nullptr) {
+            parentWidget()->update();  // the field around the first picture loses its placeholder
+        }
         shown_ = std::move(newest);
+        // From now on every pixel is painted (picture or black), so Qt need not paint the field
+        // beneath first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         return true;
     }
     return false;
@@ -85,11 +89,24 @@ void PreviewArea::followControl()
 {
     stretchPreview_ = ezVidCap1_.StretchPreview();
     autoCenter_ = ezVidCap1_.AutoCenter();
-    const QRect area(place_, QSize(std::max(0, ezVidCap1_.Width()), std::max(0, ezVidCap1_.Height())));
+    const QRect area = placeInField(QSize(ezVidCap1_.Width(), ezVidCap1_.Height()), field_, autoCenter_);
     if (geometry() != area) {
         setGeometry(area);
     }
     update();
+}
+
+QRect PreviewArea::placeInField(QSize controlSize, const QRect& field, bool autoCenter)
+{
+    QSize size(std::max(0, controlSize.width()), std::max(0, controlSize.height()));
+    if (size.width() > field.width() || size.height() > field.height()) {
+        size = size.scaled(field.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
+    if (!autoCenter) {
+        return QRect(field.topLeft(), size);
+    }
+    return QRect(field.left() + (field.width() - size.width()) / 2,
+                 field.top() + (field.height() - size.height()) / 2, size.width(), size.height());
 }
 
 void PreviewArea::paintEvent(QPaintEvent*)
@@ -97,11 +114,10 @@ void PreviewArea::paintEvent(QPaintEvent*)
     // Whatever asked for this paint (the hand-over, or the window being shown or uncovered), it
     // shows the newest picture there is.
     adoptNewestFrame();
-    QPainter painter(this);
     if (!shown_) {
-        painter.fillRect(rect(), Qt::black);
-        return;
+        return;  // the field and its placeholder show through
     }
+    QPainter painter(this);
     // B, G, R, X bytes are Qt's RGB32 on a little-endian machine: the picture is drawn from the
     // frame's own rows, which the shared frame keeps alive through this paint.
     const QImage picture(shown_->bytes().data(), shown_->width, shown_->height, shown_->strideBytes,
@@ -114,7 +130,13 @@ void PreviewArea::paintEvent(QPaintEvent*)
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
         }
     } else {
-        target = QRect(QPoint(0, 0), picture.size());
+        QSize shownSize = picture.size();
+        if (shownSize.width() > width() || shownSize.height() > height()) {
+            // Shown whole, never cut: scaled down smoothly to fit, its aspect kept.
+            shownSize = shownSize.scaled(size(), Qt::KeepAspectRatio);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        target = QRect(QPoint(0, 0), shownSize);
         if (autoCenter_) {
             target.moveCenter(rect().center());
         }

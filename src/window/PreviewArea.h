@@ -10,8 +10,11 @@
 namespace quintarn {
 
 // The capture control's area on the window (ezVidCap1): shows the live preview that the control
-// delivers, at the control's Width x Height, and forwards a click to the control (a click in the
-// preview ends a running capture).
+// delivers and forwards a click to the control (a click in the preview ends a running capture).
+//
+// The area never leaves the dark field painted for the picture: it takes the control's Width x
+// Height where that fits the field and, where it does not, that size scaled down with its aspect
+// kept. With AutoCenter it sits in the middle of the field, without at the field's top-left.
 //
 // Frames arrive on a streaming thread. Only the newest one is kept: the streaming thread swaps it
 // into a mailbox under a short lock and, if none is pending yet, posts one hand-over to the
@@ -20,19 +23,25 @@ namespace quintarn {
 // shows a picture that arrived before the event loop ran.
 //
 // Drawing follows the control's settings: StretchPreview scales the picture to the area;
-// otherwise it is drawn pixel for pixel, centred in the area with AutoCenter and at the top-left
-// corner without. AutoSize is the control's affair: it changes Width/Height to the video's size
-// and says so through previewAreaChanged().
+// otherwise it is drawn pixel for pixel (a picture larger than the area scaled down, its aspect
+// kept), centred in the area with AutoCenter and at the top-left corner without. Until the first
+// picture the area paints nothing, so the field's "No picture" shows through. AutoSize is the
+// control's affair: it changes Width/Height to the video's size and says so through
+// previewAreaChanged().
 class PreviewArea final : public QWidget, public PreviewSink {
     Q_OBJECT
 
 public:
-    PreviewArea(CaptureControl& ezVidCap1, QPoint place, QWidget* parent);
+    // `field`: where pictures may show on the parent, in its pixels.
+    PreviewArea(CaptureControl& ezVidCap1, QRect field, QWidget* parent);
     ~PreviewArea() override;
 
     // PreviewSink. presentFrame is called on a streaming thread.
     void presentFrame(std::shared_ptr<const PreviewImage> image) override;
     void previewAreaChanged() override;
+
+    // Where the area lies in a field for a control of `controlSize`.
+    static QRect placeInField(QSize controlSize, const QRect& field, bool autoCenter);
 
     // Reads the control's size and drawing settings again: after the window or a dialog changed one.
     void followControl();
@@ -57,7 +66,7 @@ private:
     bool adoptNewestFrame();
 
     CaptureControl& ezVidCap1_;
-    QPoint place_;
+    QRect field_;
 
     std::mutex mailboxMutex_;
     std::shared_ptr<const PreviewImage> mailbox_;  // guarded by mailboxMutex_

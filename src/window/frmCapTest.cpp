@@ -176,7 +176,7 @@ void frmCapTest::createFaceControls()
     Label3_ = new HotspotLabel(QStringLiteral("Label3"), this);
     Label3_->setGeometry(6, 573, 138, 20);
 
-    ezVidCap1Area_ = new PreviewArea(ezVidCap1_, QPoint(149, 110), this);
+    ezVidCap1Area_ = new PreviewArea(ezVidCap1_, kPictureField, this);
     picStatus_ = new StatusPanel(this);
 }
 
@@ -386,6 +386,13 @@ void frmCapTest::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, skin_);
+    if (ezVidCap1Area_->shownImage()) {
+        // A picture is on show: the field's "No picture" must not peek out beside a picture
+        // smaller than the field, so the field is painted plain.
+        painter.fillRect(kPictureField.adjusted(-art::kFieldMargin, -art::kFieldMargin, art::kFieldMargin,
+                                                art::kFieldMargin),
+                         QColor::fromRgb(art::kFieldColour));
+    }
 }
 
 void frmCapTest::resizeEvent(QResizeEvent* event)

@@ -7,6 +7,7 @@
 #include "window/WindowServices.h"
 
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,9 @@ class frmCapTest final : public QWidget, public CaptureEvents {
 public:
     static constexpr int kClientWidth = 800;
     static constexpr int kClientHeight = 600;
+    // Where the live picture may show, in client pixels: the capture control's place and size in
+    // the window's layout, inside the skin's dark field.
+    static constexpr QRect kPictureField{149, 110, 640, 480};
     // How deeply OnYield may run pending events one inside the other. A busy control raises it
     // over and over; past this depth it returns at once, so the stack cannot grow without bound.
     static constexpr int kMostNestedYields = 4;

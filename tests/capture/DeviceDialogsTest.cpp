@@ -9,12 +9,17 @@
 #include "window/DeviceDialogDisplay.h"
 #include "window/DeviceDialogFormat.h"
 #include "window/DeviceDialogSource.h"
+#include "window/DialogSizing.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -194,6 +199,75 @@ void whenModalOpens(std::function<void(QWidget*)> act)
         ASSERT_NE(modal, nullptr);
         act(modal);
     });
+}
+
+TEST(DeviceDialogSizes, EachDialogFitsItsContentAndShowsItsWholeTitle)
+{
+    MemoryControls controls;
+    DeviceDialogSource source("HD Camera", controls);
+    DeviceDialogFormat format("Test Pattern", {{"I420", 640, 480, 30, 1}, {"I420", 320, 240, 30, 1}},
+                              {"I420", 640, 480, 30, 1});
+    DeviceDialogDisplay display({true, false, true, 25});
+    DeviceDialogCompression compression({{"jpegenc", "Motion-JPEG"}}, {"jpegenc", 85});
+    DeviceDialogAudio audio({{"Microphone"}}, {0, 22050, 1});
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{&source, &format, &display, &compression, &audio}) {
+        const std::string title = dialog->windowTitle().toStdString();
+        // Wide enough for the title bar's title and buttons, not wider than that or the content.
+        EXPECT_GE(dialog->width(), DialogSizing::titleBarWidth(*dialog)) << title;
+        EXPECT_LE(dialog->width(), std::max(DialogSizing::titleBarWidth(*dialog), dialog->sizeHint().width()))
+            << title;
+        // As tall as the content asks: no empty band under the buttons.
+        EXPECT_EQ(dialog->height(), dialog->sizeHint().height()) << title;
+    }
+    // The camera's few controls show whole, unscrolled.
+    source.show();
+    QApplication::processEvents();
+    for (auto* scroll : source.findChildren<QScrollArea*>()) {
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
+}
+
+TEST(DeviceDialogSource, TheTestPatternsSettingsReadAsWordsWithTheirUnits)
+{
+    gst_init(nullptr, nullptr);
+    testing::TemporaryFolder temp;
+    auto catalog = std::make_shared<testing::ListCatalog>();
+    catalog->video = {std::make_shared<TestPatternDevice>()};
+    GstCaptureControlOptions options;
+    options.catalog = catalog;
+    options.captureFilePath = (temp.path() / "Capture.avi").string();
+    GstCaptureControl control(options);
+    DeviceDialogs port;
+    control.setDialogPort(&port);
+
+    QStringList patterns;
+    QStringList rowNames;
+    whenModalOpens([&](QWidget* modal) {
+        auto* dialog = qobject_cast<DeviceDialogSource*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* pattern = qobject_cast<QComboBox*>(dialog->editorFor(1));
+        ASSERT_NE(pattern, nullptr);
+        for (int i = 0; i < pattern->count(); ++i) {
+            patterns << pattern->itemText(i);
+        }
+        for (auto* label : dialog->findChildren<QLabel*>()) {
+            rowNames << label->text();
+        }
+        dialog->reject();
+    });
+    control.ShowSourceDialog();
+
+    for (const char* shown : {"SMPTE colour bars", "Checkers, 8 pixels", "Colour zone plate",
+                              "SMPTE RP 219 colour bars", "Moving ball"}) {
+        EXPECT_TRUE(patterns.contains(shown)) << shown << " in " << patterns.join(", ").toStdString();
+    }
+    // None of GStreamer's own short names ("smpte", "checkers-8", "chroma-zone-plate").
+    for (const QString& name : patterns) {
+        EXPECT_FALSE(QRegularExpression("^[a-z0-9-]+$").match(name).hasMatch()) << name.toStdString();
+    }
+    EXPECT_TRUE(rowNames.contains("Horizontal speed, pixels a frame")) << rowNames.join(", ").toStdString();
 }
 
 TEST(DeviceDialogs, ThePortRunsTheDialogsModallyAndReportsTheAnswer)

@@ -246,7 +246,7 @@ TEST_F(EncodingJobTest, AFolderWithoutFramesGivesNoVideo)
     const EncodingOutcome outcome = run(settings());
     EXPECT_EQ(outcome.status, EncodingStatus::NoFrames);
     EXPECT_EQ(outcome.exitCode(), 3);
-    EXPECT_EQ(outcome.message, "no frames found in " + images.string() + " (TimeLapse_001.BMP is missing)");
+    EXPECT_EQ(outcome.message, "no frames found in " + images.string() + ": TimeLapse_001.BMP is missing");
     EXPECT_FALSE(std::filesystem::exists(videos));
 }
 

@@ -135,8 +135,8 @@ TEST_F(FrameSelectorTest, WithoutAnyFrameThereIsNoVideo)
     const FrameSelection selection = FrameSelector::select(folder.path());
     EXPECT_TRUE(selection.used.empty());
     EXPECT_EQ(selection.whyNoFrames, "TimeLapse_001.BMP is missing");
-    EXPECT_EQ(selection.describe().front(),
-              "No frames found in " + folder.path().string() + ": TimeLapse_001.BMP is missing.");
+    // The job's outcome tells that there are no frames; the description does not tell it again.
+    EXPECT_EQ(selection.describe(), std::vector<std::string>{});
 }
 
 // Frames first..last of one run, numbers in `lost` not written (their saves failed).

@@ -3,9 +3,12 @@
 #include "support/TemporaryFolder.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
 #include <signal.h>
 #include <sstream>
 #include <thread>
@@ -76,7 +79,7 @@ TEST_F(XdgDesktopOpenerTest, PassesThePathAsOneArgumentWithSignalsUnblocked)
     pthread_sigmask(SIG_BLOCK, &terminate, &previous);
     const auto video = folder.path() / "my video; rm -rf x.mp4";
 
-    const std::string problem = XdgDesktopOpener().open(video);
+    const std::string problem = XdgDesktopOpener().open(video, {});
 
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     EXPECT_EQ(problem, "");
@@ -90,7 +93,7 @@ TEST_F(XdgDesktopOpenerTest, PassesThePathAsOneArgumentWithSignalsUnblocked)
 TEST_F(XdgDesktopOpenerTest, ARelativeNameCannotPassForAnOption)
 {
     addOpener("xdg-open");
-    EXPECT_EQ(XdgDesktopOpener().open("-v.mp4"), "");
+    EXPECT_EQ(XdgDesktopOpener().open("-v.mp4", {}), "");
     const auto lines = recordedLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], (std::filesystem::current_path() / "-v.mp4").string());
@@ -99,16 +102,58 @@ TEST_F(XdgDesktopOpenerTest, ARelativeNameCannotPassForAnOption)
 TEST_F(XdgDesktopOpenerTest, FallsBackToGioAndSaysWhenNothingCanOpen)
 {
     ::setenv("PATH", bin.c_str(), 1);  // neither opener anywhere
-    EXPECT_EQ(XdgDesktopOpener().open(folder.path()),
+    EXPECT_EQ(XdgDesktopOpener().open(folder.path(), {}),
               "cannot start the desktop's opener (xdg-open): No such file or directory");
 
     addOpener("gio");
-    EXPECT_EQ(XdgDesktopOpener().open(folder.path()), "");
+    EXPECT_EQ(XdgDesktopOpener().open(folder.path(), {}), "");
     const auto lines = recordedLines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], (bin / "gio").string());
     EXPECT_EQ(lines[1], "open");
     EXPECT_EQ(lines[2], folder.path().string());
+}
+
+TEST_F(XdgDesktopOpenerTest, AnOpenerThatFindsNoProgramIsToldQuietly)
+{
+    struct Case {
+        int status;
+        std::string told;  // empty: nothing told
+    };
+    const Case cases[] = {
+        {0, ""},
+        {XdgDesktopOpener::kNoProgramStatus, "the desktop's opener found no program for it"},
+        {4, "the desktop's opener ended with status 4"}};
+    for (const Case& c : cases) {
+        // A stand-in that, like xdg-open without a program for the file, talks a lot on both streams.
+        const auto script = bin / "xdg-open";
+        std::ofstream(script)
+            << "#!/bin/sh\n"
+               "for i in 1 2 3 4 5 6 7 8 9; do echo \"tried opener $i\"; echo \"no $i\" >&2; done\n"
+               "exit "
+            << c.status << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        std::mutex mutex;
+        std::condition_variable toldOrEnded;
+        std::optional<std::string> told;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const std::string problem = XdgDesktopOpener().open(folder.path(), [&](const std::string& why) {
+            const std::lock_guard lock(mutex);
+            told = why;
+            toldOrEnded.notify_all();
+        });
+        {
+            std::unique_lock lock(mutex);
+            // A success tells nothing: give the stand-in time enough to have ended.
+            toldOrEnded.wait_for(lock, c.told.empty() ? 1s : 20s, [&] { return told.has_value(); });
+        }
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(problem, "");
+        EXPECT_EQ(told.value_or(""), c.told) << c.status;
+        EXPECT_EQ(out + err, "") << "the opener's output reached the terminal";
+    }
 }
 
 }  // namespace

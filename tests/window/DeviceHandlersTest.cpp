@@ -155,7 +155,8 @@ TEST(SetHeight, NonNumericTextChangesNothingAndShowsTheRealHeight)
     rig.child<QPushButton>("cmdHeight")->click();
     EXPECT_EQ(rig.control.callsOf("setHeight"), std::vector<std::string>{"setHeight 240"});
     EXPECT_EQ(txtHeight->text(), "240");
-    EXPECT_EQ(rig.window().previewArea().geometry(), QRect(149, 110, 640, 240));
+    // AutoCenter: in the middle of the field.
+    EXPECT_EQ(rig.window().previewArea().geometry(), QRect(149, 230, 640, 240));
 }
 
 struct DialogButton {

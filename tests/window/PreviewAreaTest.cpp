@@ -3,6 +3,7 @@
 
 #include "window/PreviewArea.h"
 
+#include "ArtPictures.h"
 #include "WindowTestRig.h"
 
 #include <QImage>
@@ -131,6 +132,7 @@ TEST(PreviewArea, DrawsByStretchAndCentreSettings)
 TEST(PreviewArea, TakesTheControlsSizeWhenTheControlSaysItChanged)
 {
     WindowTestRig rig;
+    rig.control.setAutoCenter(false);
     rig.control.setWidth(160);
     rig.control.setHeight(120);
     frmCapTest& window = rig.open();
@@ -142,13 +144,96 @@ TEST(PreviewArea, TakesTheControlsSizeWhenTheControlSaysItChanged)
     EXPECT_EQ(window.previewArea().geometry(), QRect(149, 110, 640, 480));
 }
 
-TEST(PreviewArea, PaintsBlackBeforeTheFirstFrame)
+TEST(PreviewArea, StaysInsideTheFieldCentredWithAutoCenterAndScaledDownWhenLarger)
+{
+    struct Case {
+        QSize control;
+        bool centre;
+        QRect area;  // on the window
+    };
+    const Case cases[] = {
+        {{320, 240}, true, {309, 230, 320, 240}},   {{320, 240}, false, {149, 110, 320, 240}},
+        {{640, 480}, true, {149, 110, 640, 480}},   {{640, 240}, true, {149, 230, 640, 240}},
+        {{1920, 1080}, true, {149, 170, 640, 360}}, {{1920, 1080}, false, {149, 110, 640, 360}},
+        {{480, 960}, true, {349, 110, 240, 480}},   {{8192, 1}, true, {149, 349, 640, 1}},
+    };
+    for (const Case& c : cases) {
+        WindowTestRig rig;
+        rig.control.setAutoCenter(c.centre);
+        rig.control.setWidth(c.control.width());
+        rig.control.setHeight(c.control.height());
+        EXPECT_EQ(rig.open().previewArea().geometry(), c.area)
+            << c.control.width() << "x" << c.control.height() << " centred " << c.centre;
+        EXPECT_TRUE(frmCapTest::kPictureField.contains(c.area));
+    }
+}
+
+TEST(PreviewArea, APictureLargerThanTheAreaIsShownWholeWithItsAspectKept)
+{
+    // Drawn pixel for pixel (no stretch): a 1920 x 1080 picture in the 640 x 480 area becomes
+    // 640 x 360, in the middle with AutoCenter.
+    WindowTestRig rig;
+    rig.control.setStretchPreview(false);
+    PreviewArea& area = rig.open().previewArea();
+    ASSERT_EQ(area.size(), QSize(640, 480));
+    auto picture = solidImage(1920, 1080, 0, 0, 255);
+    // A green last column and row: they must show at the picture's edges, not be cut off.
+    for (int y = 0; y < 1080; ++y) {
+        for (int x = 0; x < 1920; ++x) {
+            if (x >= 1917 || y >= 1077) {
+                auto* pixel = &picture->pixels[static_cast<std::size_t>(y * picture->strideBytes + x * 4)];
+                pixel[0] = 0;
+                pixel[1] = 255;
+                pixel[2] = 0;
+            }
+        }
+    }
+    area.presentFrame(picture);
+    rig.processEvents();
+    const QImage shot = grab(area);
+    EXPECT_EQ(QColor(shot.pixel(320, 240)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(639, 240)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(shot.pixel(320, 419)), QColor(0, 255, 0));
+    EXPECT_EQ(QColor(shot.pixel(320, 59)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(320, 420)), QColor(0, 0, 0));
+}
+
+TEST(PreviewArea, TheFieldShowsItsPlaceholderOnlyUntilAPictureShows)
 {
     WindowTestRig rig;
-    PreviewArea& area = rig.open().previewArea();
-    const QImage shot = grab(area);
-    EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(0, 0, 0));
+    rig.control.setAutoCenter(false);
+    rig.control.setWidth(320);
+    rig.control.setHeight(240);
+    frmCapTest& window = rig.open();
+    PreviewArea& area = window.previewArea();
+    const QImage skin = art::loadPicture(art::Picture::Skin).convertToFormat(QImage::Format_RGB32);
+    const QRect field = frmCapTest::kPictureField;
+    // The field's pixels that are not its plain colour: the "No picture" text, about the middle.
+    const auto placeholderPixels = [&](const QImage& face) {
+        int count = 0;
+        for (int y = field.top(); y <= field.bottom(); ++y) {
+            for (int x = field.left(); x <= field.right(); ++x) {
+                count += face.pixel(x, y) != art::kFieldColour ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // Before the first picture the area paints nothing: the window shows the field as drawn.
     EXPECT_EQ(area.picturePaintCount(), 0);
+    const QImage before = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(before.copy(field), skin.copy(field));
+    EXPECT_GT(placeholderPixels(before), 50);
+
+    // A picture at the field's top-left: the text beside and under it is gone, the field plain.
+    area.presentFrame(solidImage(320, 240, 0, 0, 255));
+    rig.processEvents();
+    const QImage after = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(placeholderPixels(after), 320 * 240);
+    EXPECT_EQ(QColor(after.pixel(field.topLeft() + QPoint(10, 10))), QColor(255, 0, 0));
+    // Outside the field the face is the skin's: the title band and the stage around the field.
+    for (const QRect& outside : {QRect(0, 0, 800, 105), QRect(794, 100, 6, 500), QRect(144, 595, 656, 5)}) {
+        EXPECT_EQ(after.copy(outside), skin.copy(outside)) << outside.x() << "," << outside.y();
+    }
 }
 
 }  // namespace

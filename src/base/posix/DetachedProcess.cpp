@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quintarn {
@@ -59,6 +60,21 @@ bool DetachedProcess::isProgramFile(const std::string& path)
 std::error_code DetachedProcess::start(const std::vector<std::string>& arguments,
                                        const std::string& workingFolder)
 {
+    return launch(arguments, workingFolder, nullptr);
+}
+
+std::error_code DetachedProcess::startWatched(const std::vector<std::string>& arguments,
+                                              std::function<void(int waitStatus)> whenEnded)
+{
+    return launch(
+        arguments, {}, whenEnded ? std::move(whenEnded) : [](int) {});
+}
+
+std::error_code DetachedProcess::launch(const std::vector<std::string>& arguments,
+                                        const std::string& workingFolder,
+                                        std::function<void(int waitStatus)> whenEnded)
+{
+    const bool watched = static_cast<bool>(whenEnded);
     if (arguments.empty() || arguments.front().empty()) {
         return {EINVAL, std::system_category()};
     }
@@ -81,7 +97,7 @@ std::error_code DetachedProcess::start(const std::vector<std::string>& arguments
     }
     UniqueFd readEnd(pipeEnds[0]);
     UniqueFd writeEnd(pipeEnds[1]);
-    const UniqueFd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const UniqueFd devNull(::open("/dev/null", O_RDWR | O_CLOEXEC));
 
     const pid_t intermediate = ::fork();
     if (intermediate < 0) {
@@ -91,7 +107,8 @@ std::error_code DetachedProcess::start(const std::vector<std::string>& arguments
         if (::setsid() < 0) {
             reportChildFailure(writeEnd.get(), errno);
         }
-        const pid_t child = ::fork();
+        // A watched program stays our child; any other is handed to init through a second fork.
+        const pid_t child = watched ? 0 : ::fork();
         if (child < 0) {
             reportChildFailure(writeEnd.get(), errno);
         }
@@ -112,6 +129,10 @@ std::error_code DetachedProcess::start(const std::vector<std::string>& arguments
         }
         if (devNull) {
             ::dup2(devNull.get(), STDIN_FILENO);
+            if (watched) {
+                ::dup2(devNull.get(), STDOUT_FILENO);
+                ::dup2(devNull.get(), STDERR_FILENO);
+            }
         }
         // None of our descriptors (devices, sockets, the error pipe itself) reaches the program.
         if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
@@ -124,15 +145,28 @@ std::error_code DetachedProcess::start(const std::vector<std::string>& arguments
     }
 
     writeEnd.reset();
-    int status = 0;
-    while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
-    }
     // The pipe closes when exec succeeds (close-on-exec) or when the child ends after a failure.
     int childError = 0;
     ssize_t received = 0;
     do {
         received = ::read(readEnd.get(), &childError, sizeof childError);
     } while (received < 0 && errno == EINTR);
+    int status = 0;
+    if (watched && received == 0) {
+        // Running: its end is collected beside the caller, so no finished process lingers.
+        std::thread([intermediate, whenEnded = std::move(whenEnded)] {
+            int endStatus = 0;
+            while (::waitpid(intermediate, &endStatus, 0) < 0) {
+                if (errno != EINTR) {
+                    return;
+                }
+            }
+            whenEnded(endStatus);
+        }).detach();
+        return {};
+    }
+    while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+    }
     if (received == sizeof childError) {
         return {childError, std::system_category()};
     }
