@@ -192,3 +192,21 @@ e2eCloseWindow() {
   pid=""
   [ "$status" = 0 ] || fail "quintarn ended with status $status after the window was closed"
 }
+
+# fakecam_set <control file> <id> <state> [name...]: sets one fake camera of the quintarnfakecam
+# plugin (state plugged, stalled or unplugged; no name: "Fake Camera <id>"), keeping the other
+# cameras' lines. The file is replaced at once (temporary file beside it, then rename), so the plugin
+# never reads half of it; it sees the change within about 0.2 s.
+fakecam_set() {
+  local file=$1 id=$2 state=$3
+  shift 3
+  local name="$*" temporary
+  temporary=$(mktemp "$(dirname "$file")/.fakecam.XXXXXX")
+  {
+    if [ -f "$file" ]; then
+      awk -v id="$id" '$1 != id' "$file"
+    fi
+    printf '%s %s%s\n' "$id" "$state" "${name:+ $name}"
+  } >"$temporary"
+  mv -f "$temporary" "$file"
+}
