@@ -1,6 +1,6 @@
 #include "FakeCameraControl.h"
 
-#include "capture/AtomicFileWriter.h"
+#include "base/posix/AtomicFileWriter.h"
 
 #include <cstdlib>
 #include <stdexcept>
