@@ -4,6 +4,9 @@
 
 #include "WindowTestRig.h"
 
+#include "capture/CaptureStatusCode.h"
+
+#include <QComboBox>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -75,6 +78,76 @@ TEST(StatusPanel, LaysItsLabelsOutByQuartersOfTheWindowWidth)
     EXPECT_EQ(rig.label("lblStatusString")->geometry(), QRect(200, 0, 600, 40));
     EXPECT_EQ(rig.label("lblStatusCode")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_TRUE(rig.label("lblStatusString")->wordWrap());
+}
+
+}  // namespace
+}  // namespace quintarn::testing
+
+namespace quintarn::testing {
+namespace {
+
+TEST(DriverList, FollowsTheControlsListWithoutMovingTheUsersChoice)
+{
+    struct Step {
+        const char* name;
+        std::vector<std::string> drivers;  // as the control lists them after the change
+        int connected;
+        std::vector<std::string> entries;  // the list box's entries afterwards
+        int selected;
+    };
+    const std::vector<Step> steps = {
+        {"a camera plugged in later comes at the end",
+         {"Webcam", "Test Pattern", "USB Camera"},
+         0,
+         {"Webcam", "Test Pattern", "USB Camera"},
+         0},
+        {"the connected camera goes: its entry stays, marked",
+         {"Webcam (gone)", "Test Pattern", "USB Camera"},
+         0,
+         {"Webcam (gone)", "Test Pattern", "USB Camera"},
+         0},
+        {"it comes back", {"Webcam", "Test Pattern", "USB Camera"}, 0, {"Webcam", "Test Pattern", "USB Camera"}, 0},
+    };
+    WindowTestRig rig;
+    rig.control.setDrivers(std::vector<std::string>{"Webcam", "Test Pattern"}, 0);
+    rig.open();
+    auto* list = rig.child<QComboBox>("cbDriver");
+    for (const Step& step : steps) {
+        rig.control.setDrivers(step.drivers, step.connected);
+        rig.control.emitStatus(CaptureStatusCode::kDeviceListChanged, "the list changed");
+        std::vector<std::string> entries;
+        for (int i = 0; i < list->count(); ++i) {
+            entries.push_back(list->itemText(i).toStdString());
+        }
+        EXPECT_EQ(entries, step.entries) << step.name;
+        EXPECT_EQ(list->currentIndex(), step.selected) << step.name;
+    }
+    EXPECT_TRUE(rig.control.callsOf("setDriverIndex").empty()) << "the window never switches devices by itself";
+}
+
+TEST(DriverList, AFirstCameraReplacesTheNoneEntry)
+{
+    WindowTestRig rig;
+    rig.control.setDrivers(std::vector<std::string>{}, -1);
+    rig.open();
+    auto* list = rig.child<QComboBox>("cbDriver");
+    ASSERT_EQ(list->itemText(0), "<none>");
+    rig.control.setDrivers(std::vector<std::string>{"USB Camera"}, -1);
+    rig.control.emitStatus(CaptureStatusCode::kDeviceListChanged, "USB Camera was plugged in");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->itemText(0), "USB Camera");
+    EXPECT_EQ(list->currentIndex(), -1) << "nothing is connected until the user chooses it";
+}
+
+TEST(LostFrames, AreNamedInTheStatusPanelsText)
+{
+    WindowTestRig rig;
+    rig.control.failSaveFrameWhen([](const std::string&) { return true; }, std::string("The camera is gone"));
+    frmCapTest& window = rig.open();
+    window.engine().Command1_Click();
+    rig.clock.advance(5'000);
+    EXPECT_EQ(rig.child<QLabel>("lblStatusString")->text().toStdString(),
+              "Frames 1 to 2 were not saved: The camera is gone");
 }
 
 }  // namespace
