@@ -35,6 +35,7 @@ public:
     virtual ~PreviewSink() = default;
     // Called on a streaming thread, and on the window's thread when the sink is attached to a
     // running device (with the newest picture): the sink must hand the image over safely.
+    // A null image means there is no picture to show any more (the device is gone).
     virtual void presentFrame(std::shared_ptr<const PreviewImage> image) = 0;
     // Called on the window's thread when the control's Width/Height changed by itself
     // (AutoSize after a format change), so the window can move and size the preview area.

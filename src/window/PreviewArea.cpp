@@ -35,12 +35,11 @@ PreviewArea::~PreviewArea() = default;
 
 void PreviewArea::presentFrame(std::shared_ptr<const PreviewImage> image)
 {
-    if (!image) {
-        return;
-    }
     bool postHandOver = false;
     {
         std::lock_guard lock(mailboxMutex_);
+        // No picture at all (the device is gone): the field's placeholder shows again.
+        clearRequested_ = !image;
         mailbox_ = std::move(image);
         postHandOver = !std::exchange(handOverPosted_, true);
     }
@@ -63,9 +62,19 @@ void PreviewArea::takeNewestFrame()
 bool PreviewArea::adoptNewestFrame()
 {
     std::shared_ptr<const PreviewImage> newest;
+    bool clear = false;
     {
         std::lock_guard lock(mailboxMutex_);
         newest = std::move(mailbox_);
+        clear = std::exchange(clearRequested_, false);
+    }
+    if (clear && shown_) {
+        shown_.reset();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        if (parentWidget() != nullptr) {
+            parentWidget()->update();
+        }
+        return true;
     }
     if (newest && isDrawable(*newest)) {
         if (!shown_ && parentWidget() != nullptr) {

@@ -73,6 +73,7 @@ private:
     bool handOverPosted_ = false;                  // guarded by mailboxMutex_
 
     std::shared_ptr<const PreviewImage> shown_;
+    bool clearRequested_ = false;  // guarded by mailboxMutex_: a null picture was presented
     bool stretchPreview_ = false;
     bool autoCenter_ = true;
     int picturePaintCount_ = 0;

@@ -144,6 +144,9 @@ bool RecordingEvents::hasStatus(std::int32_t code) const
 
 void CountingPreviewSink::presentFrame(std::shared_ptr<const PreviewImage> image)
 {
+    if (!image) {
+        return;  // "no picture any more" is not a picture
+    }
     {
         std::lock_guard lock(mutex_);
         ++pictures_;

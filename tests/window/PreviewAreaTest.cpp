@@ -234,6 +234,13 @@ TEST(PreviewArea, TheFieldShowsItsPlaceholderOnlyUntilAPictureShows)
     for (const QRect& outside : {QRect(0, 0, 800, 105), QRect(794, 100, 6, 500), QRect(144, 595, 656, 5)}) {
         EXPECT_EQ(after.copy(outside), skin.copy(outside)) << outside.x() << "," << outside.y();
     }
+
+    // The device is gone: no picture any more, the placeholder is back in the field.
+    area.presentFrame(nullptr);
+    rig.processEvents();
+    const QImage gone = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(gone.copy(field), skin.copy(field));
+    EXPECT_EQ(area.shownImage(), nullptr);
 }
 
 }  // namespace
