@@ -8,6 +8,7 @@
 #include "capture/GstCaptureControl.h"
 #include "platform/VirtualClock.h"
 #include "services/SaveCommands.h"
+#include "support/QtApplicationEnvironment.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
 #include "support/TemporaryFolder.h"
@@ -109,32 +110,13 @@ TEST(CloseDuringCapture, AClosePumpedByTheControlEndsTheCaptureAndTheEventLoop)
 }  // namespace
 }  // namespace quintarn
 
-namespace {
-
-// The application exists only while tests run, not while they are merely listed (test discovery
-// runs the program without a display platform).
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    QtApplicationEnvironment(int& argc, char** argv) : argc_(argc), argv_(argv) {}
-    void SetUp() override
-    {
-        qputenv("QT_NO_GLIB", "1");
-        gst_init(nullptr, nullptr);
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int& argc_;
-    char** argv_;
-    std::unique_ptr<QApplication> application_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(argc, argv));
+    // Qt is kept off GLib's main context, so GLib sources run only in the control's own pump.
+    ::testing::AddGlobalTestEnvironment(new quintarn::testing::QtApplicationEnvironment(argc, argv, [] {
+        qputenv("QT_NO_GLIB", "1");
+        gst_init(nullptr, nullptr);
+    }));
     return RUN_ALL_TESTS();
 }

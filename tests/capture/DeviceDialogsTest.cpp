@@ -3,6 +3,7 @@
 #include "CaptureTestSupport.h"
 #include "capture/CaptureError.h"
 #include "capture/GstCaptureControl.h"
+#include "support/QtApplicationEnvironment.h"
 #include "support/TemporaryFolder.h"
 #include "window/DeviceDialogAudio.h"
 #include "window/DeviceDialogCompression.h"
@@ -343,27 +344,9 @@ TEST(DeviceDialogs, FormatDialogChangesTheRunningTestPattern)
 }  // namespace
 }  // namespace quintarn
 
-namespace {
-
-// The application object exists only while tests run, not while they are merely listed (test
-// discovery runs the program without a display platform).
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    QtApplicationEnvironment(int& argc, char** argv) : argc_(argc), argv_(argv) {}
-    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int& argc_;
-    char** argv_;
-    std::unique_ptr<QApplication> application_;
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(argc, argv));
+    ::testing::AddGlobalTestEnvironment(new quintarn::testing::QtApplicationEnvironment(argc, argv));
     return RUN_ALL_TESTS();
 }
