@@ -2,18 +2,12 @@
 
 #include "capture/CaptureFileLocation.h"
 #include "capture/CaptureStatusCode.h"
-#include "capture/EncoderCatalog.h"
+#include "capture/SettingsDialogs.h"
 
 #include <algorithm>
 
 namespace quintarn {
 namespace {
-
-constexpr int kSlowestPreviewPerSecond = 1;
-constexpr int kFastestPreviewPerSecond = 120;
-constexpr int kLowestSampleRateHz = 8000;
-constexpr int kHighestSampleRateHz = 192000;
-constexpr int kMostAudioChannels = 8;
 
 std::string noSuchDevice(int index)
 {
@@ -178,16 +172,11 @@ void GstCaptureControl::ShowDisplayDialog()
 {
     session();
     requireDialogs();
-    const auto chosen = dialogs_->showDisplayDialog(settings_.display);
-    if (!chosen) {
-        return;
-    }
-    settings_.display = *chosen;
-    settings_.display.previewFramesPerSecond =
-        std::clamp(chosen->previewFramesPerSecond, kSlowestPreviewPerSecond, kFastestPreviewPerSecond);
-    session().applySettings();
-    if (preview_ != nullptr) {
-        preview_->previewAreaChanged();  // the window redraws with the new options
+    if (SettingsDialogs::showDisplay(*dialogs_, settings_)) {
+        session().applySettings();
+        if (preview_ != nullptr) {
+            preview_->previewAreaChanged();  // the window redraws with the new options
+        }
     }
 }
 
@@ -195,40 +184,14 @@ void GstCaptureControl::ShowCompressionDialog()
 {
     session();
     requireDialogs();
-    const std::vector<EncoderChoice> encoders = EncoderCatalog::available();
-    const auto chosen = dialogs_->showCompressionDialog(encoders, settings_.compression);
-    if (!chosen) {
-        return;
-    }
-    if (!EncoderCatalog::offers(encoders, chosen->encoderFactoryName)) {
-        throw CaptureError("The encoder " + chosen->encoderFactoryName + " is not available");
-    }
-    settings_.compression = *chosen;
-    settings_.compression.quality = std::clamp(chosen->quality, 1, 100);
+    SettingsDialogs::showCompression(*dialogs_, settings_);
 }
 
 void GstCaptureControl::ShowAudioDialog()
 {
     session();
     requireDialogs();
-    const auto& audioDevices = startup_->audioDevices();
-    if (audioDevices.empty()) {
-        throw CaptureError("There is no audio source");
-    }
-    std::vector<AudioSourceChoice> sources;
-    for (const auto& device : audioDevices) {
-        sources.push_back({device->displayName()});
-    }
-    const auto chosen = dialogs_->showAudioDialog(sources, settings_.audio);
-    if (!chosen) {
-        return;
-    }
-    if (chosen->sourceIndex < 0 || chosen->sourceIndex >= static_cast<int>(sources.size()) ||
-        chosen->sampleRateHz < kLowestSampleRateHz || chosen->sampleRateHz > kHighestSampleRateHz ||
-        chosen->channels < 1 || chosen->channels > kMostAudioChannels) {
-        throw CaptureError("The audio settings are not valid");
-    }
-    settings_.audio = *chosen;
+    SettingsDialogs::showAudio(*dialogs_, settings_, startup_->audioDevices());
 }
 
 void GstCaptureControl::StartCapture()
@@ -247,15 +210,7 @@ void GstCaptureControl::StartCapture()
         events_.OnStatus(CaptureStatusCode::kCaptureAborted, "Capture cancelled");
         return;
     }
-    RecordingPlan plan;
-    plan.compression = settings_.compression;
-    const auto& audioDevices = startup_->audioDevices();
-    if (settings_.captureAudio && !audioDevices.empty()) {
-        const auto chosen = static_cast<std::size_t>(
-            std::clamp(settings_.audio.sourceIndex, 0, static_cast<int>(audioDevices.size()) - 1));
-        plan.audio = audioDevices[chosen];
-        plan.audioOptions = settings_.audio;
-    }
+    const RecordingPlan plan = RecordingPlan::from(settings_, startup_->audioDevices());
     // Without an event sink nobody could answer OnCaptureControl: the capture proceeds at once.
     const bool waitForProceed = settings_.preciseCaptureControl && events_.hasSink();
     recorder_.record(device, plan, waitForProceed ? Recorder::Wait::ForProceed : Recorder::Wait::No);

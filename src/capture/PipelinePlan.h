@@ -2,6 +2,7 @@
 
 #include "capture/AudioDevice.h"
 #include "capture/CaptureDevice.h"
+#include "capture/CaptureSettings.h"
 #include "capture/DeviceDialogPort.h"
 #include "capture/VideoFormat.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quintarn {
 
@@ -19,6 +21,10 @@ struct RecordingPlan {
     std::shared_ptr<AudioDevice> audio;  // null: no sound
     AudioOptions audioOptions;
     bool startGated = false;  // pictures reach the file only after the gate is opened
+
+    // What the settings ask a capture to record (the file and the gate are the recorder's).
+    static RecordingPlan from(const CaptureSettings& settings,
+                              const std::vector<std::shared_ptr<AudioDevice>>& audioDevices);
 };
 
 // What one pipeline is built for: a device in one format and, for a capture, the recording.
