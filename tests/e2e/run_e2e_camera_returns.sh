@@ -28,6 +28,9 @@ fakecam_set "$cameras" cam1 plugged "USB Camera"
 export GST_PLUGIN_PATH="$plugin_folder${GST_PLUGIN_PATH:+:$GST_PLUGIN_PATH}"
 export QUINTARN_FAKECAM_CONTROL="$cameras"
 export GST_REGISTRY="$e2eRoot/registry.bin"
+# Plugins are read in the program itself: one built with the sanitizers cannot load into GStreamer's
+# uninstrumented scanner helper.
+export GST_REGISTRY_FORK=no
 e2eStartProgram "$PWD"
 e2eWaitForWindow
 # The fake camera's picture is a ball moving on black: the preview shows it when the field changes.

@@ -85,6 +85,9 @@ void FakeCameraControl::useInThisProcess(const std::filesystem::path& controlFil
     setenv("GST_PLUGIN_PATH", newPluginPath.c_str(), 1);
     setenv("QUINTARN_FAKECAM_CONTROL", controlFile.c_str(), 1);
     setenv("GST_REGISTRY", (std::filesystem::path(pluginDir) / "registry.bin").c_str(), 0);
+    // Plugins are read for the registry in this process, not in GStreamer's scanner helper: a
+    // plugin built with the sanitizers cannot be loaded into that uninstrumented program.
+    setenv("GST_REGISTRY_FORK", "no", 0);
 }
 
 }  // namespace quintarn::testing

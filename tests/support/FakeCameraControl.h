@@ -28,8 +28,8 @@ public:
 
     // Points this process at the plugin and the control file: prepends `pluginDir` to
     // GST_PLUGIN_PATH and sets QUINTARN_FAKECAM_CONTROL; when GST_REGISTRY is unset, keeps
-    // GStreamer's registry in `pluginDir` too, so that the user's cache is left alone. Call it
-    // before gst_init.
+    // GStreamer's registry in `pluginDir` too, so that the user's cache is left alone, and has
+    // plugins read in this process (GST_REGISTRY_FORK=no). Call it before gst_init.
     static void useInThisProcess(const std::filesystem::path& controlFile, const std::string& pluginDir);
 
 private:
