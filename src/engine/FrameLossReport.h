@@ -9,7 +9,8 @@ namespace quintarn {
 class FrameLossReport {
 public:
     virtual ~FrameLossReport() = default;
-    // `line` as LostFrameLog gives it; the newest replaces the one before.
+    // `line` as LostFrameLog gives it; the newest replaces the one before. An empty line: a new
+    // run has started, nothing of it is lost.
     virtual void reportLostFrames(const std::string& line) = 0;
 };
 

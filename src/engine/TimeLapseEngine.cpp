@@ -158,6 +158,9 @@ void TimeLapseEngine::Command1_Click()
     // and no tick may run nested inside the save of frame 1.
     disableAllTimers();
     lostFrames_.clear();
+    if (lossReport_ != nullptr) {
+        lossReport_->reportLostFrames({});
+    }
     cells_.Label2.setText(kWorking);
     cells_.Label1.setText("1");
     const std::optional<std::string> failure = saveFrame(1);

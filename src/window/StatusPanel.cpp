@@ -59,13 +59,19 @@ void StatusPanel::showError(std::int32_t code, const std::string& text)
 
 void StatusPanel::setStatusText(const QString& text)
 {
-    lblStatusString_->setText(text);
+    // The run's lost frames stay in view under whatever is reported after them.
+    lblStatusString_->setText(lostFrames_.isEmpty() ? text : text + QLatin1Char('\n') + lostFrames_);
     lblStatusString_->repaint();
 }
 
 void StatusPanel::reportLostFrames(const std::string& line)
 {
-    setStatusText(QString::fromStdString(line));
+    lostFrames_ = QString::fromStdString(line);
+    if (line.empty()) {
+        return;  // a new run: nothing lost yet
+    }
+    lblStatusString_->setText(lostFrames_);
+    lblStatusString_->repaint();
     std::fprintf(stderr, "Quintarn: %s\n", line.c_str());
 }
 

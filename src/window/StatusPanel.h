@@ -16,8 +16,9 @@ namespace quintarn {
 // repaints its label at once, since reports can arrive while the control holds the window's
 // thread inside one of its calls.
 //
-// Lost frames of a run are named in its text too, and written to the standard error, where a run
-// left alone for a night leaves them in the journal.
+// Lost frames of a run are named in its text too, and stay there under later reports until the
+// next run starts; they are also written to the standard error, where a run left alone for a night
+// leaves them in the journal.
 class StatusPanel final : public QWidget, public FrameLossReport {
     Q_OBJECT
 
@@ -43,6 +44,7 @@ public:
 private:
     QLabel* lblStatusCode_;
     QLabel* lblStatusString_;
+    QString lostFrames_;  // the run's lost frames, kept under later reports
 };
 
 }  // namespace quintarn

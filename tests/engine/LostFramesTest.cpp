@@ -65,9 +65,10 @@ TEST(LostFrames, EveryLostFrameIsNamedAlsoWhileTheFailureBoxIsOpen)
 
     EXPECT_EQ(rig.messages.mostOpenAtOnce(), 1);
     ASSERT_FALSE(report.lines.empty());
-    EXPECT_EQ(report.lines.front(), "Frame 3 was not saved: The camera is gone");
+    ASSERT_EQ(report.lines.size(), 5u) << "the run's start, then each of the four lost frames, none twice";
+    EXPECT_EQ(report.lines[0], "") << "a new run starts with nothing lost";
+    EXPECT_EQ(report.lines[1], "Frame 3 was not saved: The camera is gone");
     EXPECT_EQ(report.lines.back(), "Frames 3 to 6 were not saved: The camera is gone");
-    EXPECT_EQ(report.lines.size(), 4u) << "each of the four lost frames is named, none twice";
 }
 
 }  // namespace

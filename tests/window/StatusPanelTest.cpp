@@ -3,7 +3,6 @@
 #include "window/StatusPanel.h"
 
 #include "WindowTestRig.h"
-
 #include "capture/CaptureStatusCode.h"
 
 #include <QComboBox>
@@ -106,7 +105,11 @@ TEST(DriverList, FollowsTheControlsListWithoutMovingTheUsersChoice)
          0,
          {"Webcam (gone)", "Test Pattern", "USB Camera"},
          0},
-        {"it comes back", {"Webcam", "Test Pattern", "USB Camera"}, 0, {"Webcam", "Test Pattern", "USB Camera"}, 0},
+        {"it comes back",
+         {"Webcam", "Test Pattern", "USB Camera"},
+         0,
+         {"Webcam", "Test Pattern", "USB Camera"},
+         0},
     };
     WindowTestRig rig;
     rig.control.setDrivers(std::vector<std::string>{"Webcam", "Test Pattern"}, 0);
@@ -122,7 +125,8 @@ TEST(DriverList, FollowsTheControlsListWithoutMovingTheUsersChoice)
         EXPECT_EQ(entries, step.entries) << step.name;
         EXPECT_EQ(list->currentIndex(), step.selected) << step.name;
     }
-    EXPECT_TRUE(rig.control.callsOf("setDriverIndex").empty()) << "the window never switches devices by itself";
+    EXPECT_TRUE(rig.control.callsOf("setDriverIndex").empty())
+        << "the window never switches devices by itself";
 }
 
 TEST(DriverList, AFirstCameraReplacesTheNoneEntry)
@@ -142,12 +146,24 @@ TEST(DriverList, AFirstCameraReplacesTheNoneEntry)
 TEST(LostFrames, AreNamedInTheStatusPanelsText)
 {
     WindowTestRig rig;
-    rig.control.failSaveFrameWhen([](const std::string&) { return true; }, std::string("The camera is gone"));
+    bool cameraGone = true;
+    rig.control.failSaveFrameWhen([&](const std::string&) { return cameraGone; },
+                                  std::string("The camera is gone"));
     frmCapTest& window = rig.open();
     window.engine().Command1_Click();
     rig.clock.advance(5'000);
-    EXPECT_EQ(rig.child<QLabel>("lblStatusString")->text().toStdString(),
-              "Frames 1 to 2 were not saved: The camera is gone");
+    auto* text = rig.child<QLabel>("lblStatusString");
+    EXPECT_EQ(text->text().toStdString(), "Frames 1 to 2 were not saved: The camera is gone");
+    // Later reports do not hide them.
+    rig.control.emitStatus(CaptureStatusCode::kRestarting, "Reconnecting to USB Camera");
+    EXPECT_EQ(text->text().toStdString(),
+              "Reconnecting to USB Camera\nFrames 1 to 2 were not saved: The camera is gone");
+    // A new run starts with nothing lost.
+    cameraGone = false;
+    window.engine().Command2_Click();
+    window.engine().Command1_Click();
+    rig.control.emitStatus(CaptureStatusCode::kConnected, "Connected to USB Camera");
+    EXPECT_EQ(text->text().toStdString(), "Connected to USB Camera");
 }
 
 }  // namespace
