@@ -75,21 +75,8 @@ void AtomicFileWriter::failReading(const std::string& sourcePath, int errorNumbe
 
 void AtomicFileWriter::write(const void* bytes, std::size_t count)
 {
-    const auto* next = static_cast<const unsigned char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = ::write(file_.get(), next, count);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(errno);
-        }
-        if (written == 0) {
-            fail(EIO);
-        }
-        next += written;
-        count -= static_cast<std::size_t>(written);
-    }
+    iovec piece{const_cast<void*>(bytes), count};
+    write(std::span<iovec>(&piece, 1));
 }
 
 void AtomicFileWriter::write(std::span<iovec> pieces)
