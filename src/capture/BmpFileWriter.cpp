@@ -3,6 +3,7 @@
 #include "base/posix/AtomicFileWriter.h"
 #include "capture/CaptureError.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <sys/uio.h>
@@ -25,6 +26,31 @@ void putLittleEndian32(std::uint8_t* at, std::uint32_t value)
 
 // What pads a row to a multiple of 4 bytes: at most 3 zero bytes.
 constexpr std::uint8_t kRowPadding[3] = {0, 0, 0};
+
+// Rows packed at a time when four-byte pixels are written: about 0.4 MB at 1920 pixels a row, so
+// the buffer stays in the processor's cache and no picture-sized memory is faulted in per save.
+constexpr int kRowsPerChunk = 64;
+
+// One row of `width` four-byte B, G, R, X pixels as three-byte B, G, R ones. Four pixels at a
+// time as whole words: the byte-by-byte loop is several times slower, and saves of large frames
+// are mostly this.
+void packRow(const std::uint8_t* in, std::uint8_t* out, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4, in += 16, out += 12) {
+        std::uint32_t p[4];
+        std::memcpy(p, in, sizeof p);
+        const std::uint32_t words[3] = {(p[0] & 0xFFFFFFu) | (p[1] << 24),
+                                        ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
+                                        ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
+        std::memcpy(out, words, sizeof words);
+    }
+    for (; x < width; ++x, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
 
 }  // namespace
 
@@ -82,11 +108,7 @@ std::vector<std::uint8_t> BmpFileWriter::packedRows(const PackedBgrFrame& frame)
         if (frame.bytesPerPixel == 3) {
             std::memcpy(out, in, pixelBytes);
         } else {
-            for (int x = 0; x < frame.width; ++x) {
-                out[3 * x + 0] = in[4 * x + 0];
-                out[3 * x + 1] = in[4 * x + 1];
-                out[3 * x + 2] = in[4 * x + 2];
-            }
+            packRow(in, out, frame.width);
         }
     }
     return rows;
@@ -110,8 +132,22 @@ void BmpFileWriter::write(const std::string& path, const PackedBgrFrame& frame)
 {
     auto headers = headersFor(frame);
     if (frame.bytesPerPixel != 3) {
-        const std::vector<std::uint8_t> rows = packedRows(frame);
-        write(path, {rows.data(), frame.width, frame.height, static_cast<int>(rowBytes(frame.width)), 3});
+        // Packed a few rows at a time, bottom row first, each chunk written as it is filled.
+        const std::size_t padded = rowBytes(frame.width);
+        std::vector<std::uint8_t> chunk(
+            padded * static_cast<std::size_t>(std::min(frame.height, kRowsPerChunk)), 0);
+        AtomicFileWriter file(path);
+        file.write(headers.data(), headers.size());
+        int rowsInChunk = 0;
+        for (int y = frame.height - 1; y >= 0; --y) {
+            packRow(frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes,
+                    chunk.data() + static_cast<std::size_t>(rowsInChunk) * padded, frame.width);
+            if (++rowsInChunk == kRowsPerChunk || y == 0) {
+                file.write(chunk.data(), static_cast<std::size_t>(rowsInChunk) * padded);
+                rowsInChunk = 0;
+            }
+        }
+        file.commit();
         return;
     }
     // The file is the headers and then the picture's rows from the bottom up, each followed by

@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BmpLayout,
                                            LayoutCase{641, 3, 4, 0, 1924},  // B, G, R, X source
                                            LayoutCase{2, 5, 4, 24, 8},      // X source, padded rows
                                            LayoutCase{640, 480, 3, 0, 1920},
+                                           // X source packed in chunks of rows: more than two
+                                           LayoutCase{7, 130, 4, 4, 24},
                                            // more rows and paddings than one writev takes (1024)
                                            LayoutCase{5, 1500, 3, 3, 16}));
 
