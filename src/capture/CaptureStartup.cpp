@@ -24,6 +24,9 @@ CaptureStartup::~CaptureStartup()
     if (audioListing_.valid()) {
         audioListing_.wait();
     }
+    if (watching_.valid()) {
+        watching_.wait();
+    }
     session_.reset();
 }
 
@@ -46,9 +49,9 @@ void CaptureStartup::run(Options options, CaptureEvents& events, const CaptureSe
         session_->connectFirstWorking([this] { listAudioSources(); });
     }
     listAudioSources();  // when no device got as far as starting
-    // Starting the providers' watch takes as long as a device list; the changes it sees wait on
-    // its bus until the session takes over on the window's thread.
-    catalog_->startWatching();
+    // Starting the providers' watch takes as long as a device list: beside the window's start,
+    // not before it. The changes it sees wait on its bus until the session takes over.
+    watching_ = std::async(std::launch::async, [catalog = catalog_] { catalog->startWatching(); });
 }
 
 void CaptureStartup::listAudioSources()
@@ -64,6 +67,9 @@ DeviceSession& CaptureStartup::session()
     if (starting_.valid()) {
         starting_.get();  // a failure other than a device's is raised here, at the first call
         session_->takeOverOnThisThread();
+        if (watching_.valid()) {
+            watching_.get();
+        }
         if (catalog_) {
             catalog_->reportChangesTo(session_.get());
         }

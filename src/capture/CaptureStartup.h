@@ -42,6 +42,7 @@ private:
     std::shared_ptr<DeviceCatalog> catalog_;
     std::unique_ptr<DeviceSession> session_;
     std::future<void> starting_;
+    std::future<void> watching_;  // the catalog's watch of devices that come and go, starting
     std::future<std::vector<std::shared_ptr<AudioDevice>>> audioListing_;
     std::vector<std::shared_ptr<AudioDevice>> audioSources_;
 };

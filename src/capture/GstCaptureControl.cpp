@@ -34,7 +34,10 @@ DeviceSession& GstCaptureControl::session()
 {
     DeviceSession& session = startup_->session();
     if (!sizedToFirstDevice_) {
+        // The first call after the start-up: the preview sink set meanwhile gets the pictures,
+        // and the first device connected sets the preview area's size.
         sizedToFirstDevice_ = true;
+        session.setPreviewSink(preview_);
         followVideoSize();
     }
     return session;
@@ -71,14 +74,17 @@ std::string GstCaptureControl::captureFilePath() const
 
 void GstCaptureControl::setEventSink(CaptureEvents* events)
 {
-    session();
+    // Nothing is raised before the start-up has handed over, so this need not wait for it: the
+    // window is built meanwhile.
     events_.setSink(events);
 }
 
 void GstCaptureControl::setPreviewSink(PreviewSink* preview)
 {
-    session().setPreviewSink(preview);
     preview_ = preview;
+    if (sizedToFirstDevice_) {
+        session().setPreviewSink(preview);
+    }  // else handed to the session once the start-up has finished
 }
 
 int GstCaptureControl::DriverCount()

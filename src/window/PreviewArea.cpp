@@ -28,7 +28,9 @@ PreviewArea::PreviewArea(CaptureControl& ezVidCap1, QRect field, QWidget* parent
 {
     setObjectName(QStringLiteral("ezVidCap1"));
     setFocusPolicy(Qt::NoFocus);
-    followControl();
+    // Placed in the field at the size the control reports once asked (followControl); until
+    // then the whole field, so building the window need not wait for the control's start-up.
+    setGeometry(field_);
 }
 
 PreviewArea::~PreviewArea() = default;

@@ -106,6 +106,9 @@ void frmCapTest::Form_Load()
 
     Label2Cell_->setText("Timer Stopped");
     engine_->disableAllTimers();
+    // The preview area takes its place for the device's size: read last, so the window was built
+    // and shown while the control was still starting.
+    ezVidCap1Area_->followControl();
 }
 
 void frmCapTest::centreOnScreen()
