@@ -114,10 +114,11 @@ void DeviceSession::videoDeviceRemoved(const std::string& identity)
 
 void DeviceSession::watchOverConnectedCamera()
 {
-    if (!pipeline_ || connectedIndex_ < 0 || connectedIsGone() || pipeline_->plan().recording) {
+    if (connectedIndex_ < 0 || connectedIsGone() || (pipeline_ && pipeline_->plan().recording)) {
         return;
     }
-    const auto silentFor = pipeline_->silentFor();
+    // A pipeline that could not even be made counts as silent since that attempt.
+    const auto silentFor = pipeline_ ? pipeline_->silentFor() : std::chrono::steady_clock::now() - lastStart_;
     const int attempt = restarts_.due(std::chrono::steady_clock::now(), silentFor);
     if (attempt == 0) {
         return;
@@ -131,6 +132,7 @@ void DeviceSession::watchOverConnectedCamera()
 void DeviceSession::restartConnected(const std::string& status)
 {
     events_.OnStatus(CaptureStatusCode::kRestarting, status);
+    lastStart_ = std::chrono::steady_clock::now();
     const int index = connectedIndex_;
     const VideoFormat format = format_;
     release();

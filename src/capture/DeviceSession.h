@@ -140,6 +140,7 @@ private:
     std::vector<bool> gone_;                                              // per device
     std::map<std::string, RememberedControlSet::Values> chosenControls_;  // per identity
     RestartSchedule restarts_;
+    std::chrono::steady_clock::time_point lastStart_;  // of the last restart
     guint watchSource_ = 0;
 };
 
