@@ -124,9 +124,12 @@ void DeviceSession::watchOverConnectedCamera()
         return;
     }
     const auto silentSeconds = std::chrono::duration_cast<std::chrono::seconds>(silentFor).count();
-    restartConnected("No new picture from " + connectedDevice()->displayName() + " for " +
-                     std::to_string(silentSeconds) + " s: starting it again (attempt " +
-                     std::to_string(attempt) + " of " + std::to_string(RestartSchedule::kMostAttempts) + ")");
+    const std::string name = connectedDevice()->displayName();
+    restartConnected((pipeline_
+                          ? "No new picture from " + name + " for " + std::to_string(silentSeconds) + " s"
+                          : name + " is not running") +
+                     ": starting it again (attempt " + std::to_string(attempt) + " of " +
+                     std::to_string(RestartSchedule::kMostAttempts) + ")");
 }
 
 void DeviceSession::restartConnected(const std::string& status)
