@@ -1,6 +1,7 @@
 #include "reelkiln/VideoOutputFile.h"
 
 #include "reelkiln/ReelkilnError.h"
+#include "support/ForkedChild.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
@@ -153,17 +154,25 @@ TEST_F(VideoOutputFileTest, SaysWhyAFolderCannotTakeTheVideo)
 
 TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
-    std::filesystem::permissions(folder.path(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    try {
-        VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
-        ADD_FAILURE() << "a read-only folder took a file";
-    } catch (const ReelkilnError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write " + video.string() + ": Permission denied");
-    }
+    // Run as an ordinary user (nobody, 65534) in a child: root writes into read-only folders. The
+    // child keeps root's groups, so the folder is readable, not writable, for everyone.
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder.path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                    perms::group_exec | perms::others_read |
+                                                    perms::others_exec);
+    const std::string outcome = quintarn::testing::runInChildProcess([&]() -> std::string {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) {
+            return "<setuid failed>";
+        }
+        try {
+            VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
+            return "a read-only folder took a file";
+        } catch (const ReelkilnError& error) {
+            return error.what();
+        }
+    });
+    EXPECT_EQ(outcome, "cannot write " + video.string() + ": Permission denied");
+    EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
 TEST(VideoOutputFileNamingTest, NumbersBeforeTheExtension)

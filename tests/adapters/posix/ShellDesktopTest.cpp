@@ -129,7 +129,8 @@ TEST_F(ShellDesktopTest, OtherVerbsOpenNoDocument)
     writeFile(notes, "text\n");
     EXPECT_EQ(probe({"open", notes.string(), "print"}, bareDesktop()), "Failed\n");
     EXPECT_EQ(probe({"open", document("missing.txt").string()}, bareDesktop()), "Failed\n");
-    EXPECT_FALSE(fs::exists(marker));
+    // A viewer started anyway would write its marker within moments; polled for 3 s.
+    EXPECT_FALSE(waitForFile(marker, std::chrono::seconds(3)));
 }
 
 // --- The application chooser over a private session bus ------------------------------------------------

@@ -165,8 +165,9 @@ TEST_F(PosixShellProgramTest, WhatCannotBeStartedFailsQuietly)
         EXPECT_NO_THROW(result = launcher.open(c.request)) << c.what;
         EXPECT_EQ(result, ShellOpenResult::Failed) << c.what;
     }
-    // None of them ran the program, and none left a child behind.
-    EXPECT_FALSE(fs::exists(marker));
+    // None of them ran the program (a started one would write its marker within moments; 3 s
+    // of polling gives a loaded machine time to show it), and none left a child behind.
+    EXPECT_FALSE(waitForFile(marker, std::chrono::seconds(3)));
     int status = 0;
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
 }
