@@ -20,6 +20,8 @@ packages=(
   fonts-liberation fontconfig
   # end-to-end tests under a virtual display
   xvfb xauth xdotool x11-utils imagemagick
+  # the installed copy's menu entry, checked
+  desktop-file-utils
   # artwork: SVG sources turned into bitmaps at build time
   librsvg2-bin
   # launcher fallbacks
