@@ -3,6 +3,7 @@
 // with stand-in desktop services. GIO reads the desktop's folders once per process, so each
 // request runs in the probe program with exactly the environment of the case.
 #include "ShellTestProcess.h"
+#include "adapters/posix/PosixShell.h"
 #include "base/GLibPointers.h"
 #include "support/TemporaryFolder.h"
 
@@ -209,7 +210,11 @@ public:
         bool ask = false;
     };
 
-    StandInDesktop(const std::string& busAddress, bool portal, bool fileManager)
+    // With holdPortalReplies, the portal records its calls but answers none until
+    // releaseHeldReplies() (or its end), as a portal that is slow to start.
+    StandInDesktop(const std::string& busAddress, bool portal, bool fileManager,
+                   bool holdPortalReplies = false)
+        : holdPortalReplies_(holdPortalReplies)
     {
         std::promise<bool> ready;
         auto started = ready.get_future();
@@ -219,6 +224,7 @@ public:
     }
     ~StandInDesktop()
     {
+        releaseHeldReplies();
         if (loop_ != nullptr) {
             g_main_context_invoke(
                 context_,
@@ -231,6 +237,26 @@ public:
         thread_.join();
     }
     bool ok() const { return ok_; }
+    // Answers every held call with an error, on the desktop's thread.
+    void releaseHeldReplies()
+    {
+        if (loop_ == nullptr) {
+            return;
+        }
+        g_main_context_invoke(
+            context_,
+            [](gpointer self) {
+                auto* desktop = static_cast<StandInDesktop*>(self);
+                std::lock_guard lock(desktop->mutex_);
+                for (GDBusMethodInvocation* invocation : desktop->held_) {
+                    g_dbus_method_invocation_return_dbus_error(
+                        invocation, "org.freedesktop.DBus.Error.Failed", "released by the test");
+                }
+                desktop->held_.clear();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
     std::vector<Request> requests()
     {
         std::lock_guard lock(mutex_);
@@ -313,8 +339,13 @@ private:
                 request.file = std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
                 close(fd);
             }
-            g_dbus_method_invocation_return_value(
-                invocation, g_variant_new("(o)", "/org/freedesktop/portal/desktop/request/1_1/quintarn"));
+            if (desktop->holdPortalReplies_) {
+                std::lock_guard lock(desktop->mutex_);
+                desktop->held_.push_back(invocation);
+            } else {
+                g_dbus_method_invocation_return_value(
+                    invocation, g_variant_new("(o)", "/org/freedesktop/portal/desktop/request/1_1/quintarn"));
+            }
         } else {
             const gchar** rawUris = nullptr;
             g_variant_get(parameters, "(^a&s&s)", &rawUris, nullptr);
@@ -334,8 +365,10 @@ private:
     GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;
     bool ok_ = false;
+    bool holdPortalReplies_ = false;
     std::mutex mutex_;
     std::vector<Request> requests_;
+    std::vector<GDBusMethodInvocation*> held_;
 };
 
 TEST_F(ShellDesktopTest, ChooserIsOfferedByThePortalForThatVeryFile)
@@ -374,6 +407,45 @@ TEST_F(ShellDesktopTest, WithoutAPortalTheFileManagerShowsTheFile)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "ShowItems");
     EXPECT_EQ(requests[0].file, file.string());
+}
+
+TEST_F(ShellDesktopTest, OfferInTheBackgroundReturnsWhileThePortalHasNotAnswered)
+{
+    PrivateSessionBus bus(folder.path() / "runtime");
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    StandInDesktop desktop(bus.address(), true, true, true);
+    ASSERT_TRUE(desktop.ok());
+    const fs::path file = document("Reelkiln");
+    writeFile(file, "x");
+    const char* const previous = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string previousAddress = previous != nullptr ? previous : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    const auto requestsReach = [&](std::size_t count) {
+        for (int i = 0; i < 2000 && desktop.requests().size() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return desktop.requests().size() >= count;
+    };
+
+    PosixShell shell;
+    shell.offerOpenWithInBackground(file.string());
+    // Returned, and the portal holds its answer: had the call waited for it (up to the 10 s time-out),
+    // the file manager would have been asked by now as well.
+    ASSERT_TRUE(requestsReach(1)) << "the portal was never asked";
+    EXPECT_EQ(desktop.requests().size(), 1u) << "the offer waited for the portal's answer";
+    desktop.releaseHeldReplies();
+    // The portal said no: the file manager is asked next, still in the background.
+    EXPECT_TRUE(requestsReach(2));
+    const auto requests = desktop.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "OpenFile");
+    EXPECT_EQ(requests[0].file, file.string());
+    EXPECT_EQ(requests[1].method, "ShowItems");
+    if (previous != nullptr) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", previousAddress.c_str(), 1);
+    } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 }
 
 TEST_F(ShellDesktopTest, NoChooserAnywhereIsAnsweredQuietly)
