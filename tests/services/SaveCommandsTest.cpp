@@ -118,7 +118,9 @@ TEST_F(SaveCommandsTest, ChosenNameGoesToTheCaptureControlUnchanged)
     }
 }
 
-TEST_F(SaveCommandsTest, ExistingBitmapIsReplacedOnlyAfterConfirmation)
+// The replace question is the dialog's (QtSaveFileDialogTest asks the real one): the command must
+// ask for it, and save only the name the dialog returns.
+TEST_F(SaveCommandsTest, SaveBitmapAsksForTheReplaceQuestionAndSavesOnlyWhatTheDialogReturns)
 {
     const auto existing = programFolder / "frame.bmp";
     {
@@ -129,6 +131,8 @@ TEST_F(SaveCommandsTest, ExistingBitmapIsReplacedOnlyAfterConfirmation)
     user.queueOverwriteAnswer(false);
     user.queue(RecordingSaveFileDialog::cancel());
     commands.cmdSaveDIB_Click();
+    ASSERT_FALSE(user.shown().empty());
+    EXPECT_TRUE(user.shown().back().setup.overwritePrompt);
     EXPECT_TRUE(capture.calls().empty());
     EXPECT_EQ(readFile(existing), "earlier frame");
 
