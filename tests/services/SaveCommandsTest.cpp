@@ -2,6 +2,7 @@
 
 #include "RecordingSaveFileDialog.h"
 #include "support/FakeCaptureControl.h"
+#include "support/FileContents.h"
 #include "support/RecordingMessageBox.h"
 #include "support/TemporaryFolder.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 using namespace std::string_literals;
 using testing::RecordingSaveFileDialog;
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class SaveCommandsTest : public ::testing::Test {
 protected:
@@ -134,7 +129,7 @@ TEST_F(SaveCommandsTest, SaveBitmapAsksForTheReplaceQuestionAndSavesOnlyWhatTheD
     ASSERT_FALSE(user.shown().empty());
     EXPECT_TRUE(user.shown().back().setup.overwritePrompt);
     EXPECT_TRUE(capture.calls().empty());
-    EXPECT_EQ(readFile(existing), "earlier frame");
+    EXPECT_EQ(testing::fileText(existing), "earlier frame");
 
     user.queue(RecordingSaveFileDialog::type("frame"));
     user.queueOverwriteAnswer(true);
@@ -142,7 +137,7 @@ TEST_F(SaveCommandsTest, SaveBitmapAsksForTheReplaceQuestionAndSavesOnlyWhatTheD
     EXPECT_EQ(user.overwriteQuestions().size(), 2u);
     ASSERT_EQ(capture.savedFramePaths().size(), 1u);
     EXPECT_EQ(capture.savedFramePaths()[0], existing.string());
-    EXPECT_NE(readFile(existing), "earlier frame");
+    EXPECT_NE(testing::fileText(existing), "earlier frame");
 }
 
 TEST_F(SaveCommandsTest, ExistingVideoIsHandedOnWithoutAQuestion)

@@ -2,9 +2,10 @@
 // application of a private data folder, and the application chooser over a private session bus
 // with stand-in desktop services. GIO reads the desktop's folders once per process, so each
 // request runs in the probe program with exactly the environment of the case.
-#include "ShellTestProcess.h"
 #include "adapters/posix/PosixShell.h"
 #include "base/GLibPointers.h"
+#include "support/FileContents.h"
+#include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 
 #include <climits>

@@ -1,8 +1,9 @@
 // The launcher over the Linux shell, starting real programs. Documents and the application chooser need a
 // controlled desktop and are exercised in ShellDesktopTest.
-#include "ShellTestProcess.h"
 #include "adapters/posix/PosixShell.h"
 #include "services/ProgramLauncher.h"
+#include "support/FileContents.h"
+#include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
