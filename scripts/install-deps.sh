@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain and test frameworks
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # window
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
@@ -19,13 +19,13 @@ packages=(
   # fonts: "Arial" resolves to its metric clone
   fonts-liberation fontconfig
   # end-to-end tests under a virtual display
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool imagemagick
+  # the installed copy's menu entry, checked
+  desktop-file-utils
   # artwork: SVG sources turned into bitmaps at build time
   librsvg2-bin
   # launcher fallbacks
   xdg-utils libglib2.0-bin dbus-daemon
-  # faster clock for watching long runs
-  faketime
 )
 
 missing=()

@@ -37,7 +37,11 @@ public:
     virtual ShellOpenResult openDocument(const std::string& file) = 0;
 
     // Offers the desktop's application chooser for the file. False when none could be started.
+    // May wait for the desktop (seconds).
     virtual bool offerOpenWith(const std::string& file) = 0;
+    // Offers it as offerOpenWith does, without waiting: returns at once, and whether a chooser came
+    // up is not told. For callers on the window's thread.
+    virtual void offerOpenWithInBackground(const std::string& file) = 0;
 };
 
 }  // namespace quintarn

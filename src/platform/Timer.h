@@ -8,6 +8,10 @@ namespace quintarn {
 // Both implementations (Qt and the virtual clock) agree on the corner cases:
 // - enabling a timer that is already enabled changes nothing (its count goes on);
 // - setting the period of an enabled timer restarts its count from that moment;
+// - a timer does not tick inside its own tick handler (while it runs a nested event loop, as a
+//   message box does): ticks due meanwhile are dropped and it goes on on its grid. A handler that
+//   re-arms it first (a new period, or disable and enable) lets it tick inside, as Qt then
+//   registers the timer afresh;
 // - ticks are delivered on the thread that runs the event loop (or calls advance()).
 class Timer {
 public:

@@ -24,9 +24,10 @@ struct VirtualClock::Schedule {
     TickObserver observer;
 
     VirtualTimer* find(int timerId) const;
-    // The armed timer that falls due first at or before limitMs (by arming order among equals),
-    // leaving out timers whose handler is running.
-    VirtualTimer* nextDue(std::int64_t limitMs) const;
+    // The armed timer that falls due first at or before limitMs (by arming order among equals);
+    // with `deliverableOnly`, leaving out those held back by their own running handler.
+    VirtualTimer* nextDue(std::int64_t limitMs, bool deliverableOnly) const;
+    // Delivers the tick of `timer` that falls due now, or drops it when it is held back.
     void deliver(VirtualTimer& timer);
 };
 
@@ -83,23 +84,33 @@ public:
     int id() const { return id_; }
     std::int64_t dueAtMs() const { return dueAtMs_; }
     std::uint64_t armingNumber() const { return armingNumber_; }
-    bool isTicking() const { return tickDepth_ > 0; }
+    // Whether the handler of the current arming is running, which holds its ticks back.
+    bool isHeldBack() const
+    {
+        return std::find(runningArmings_.begin(), runningArmings_.end(), arming_) != runningArmings_.end();
+    }
     const std::function<void()>& onTick() const { return onTick_; }
 
-    // Called when its tick is delivered at `nowMs`: the next one falls a period later.
+    // Called when its tick falls due, at `nowMs`: the next one falls a period after the due time,
+    // or a period after now when that is already past (ticks missed while stalled collapse).
     void rescheduleAfterTick()
     {
         armingNumber_ = schedule_->nextArmingNumber++;
-        dueAtMs_ = schedule_->nowMs + periodMs_;
+        dueAtMs_ += periodMs_;
+        if (dueAtMs_ < schedule_->nowMs) {
+            dueAtMs_ = schedule_->nowMs + periodMs_;
+        }
     }
 
-    void enterTick() { ++tickDepth_; }
-    void leaveTick() { --tickDepth_; }
+    void enterTick() { runningArmings_.push_back(arming_); }
+    void leaveTick() { runningArmings_.pop_back(); }
 
 private:
+    // A new arming, as QTimer's restart registers a new timer with the event dispatcher.
     void arm()
     {
         armingNumber_ = schedule_->nextArmingNumber++;
+        arming_ = armingNumber_;
         dueAtMs_ = schedule_->nowMs + periodMs_;
     }
 
@@ -110,7 +121,9 @@ private:
     bool enabled_ = false;
     std::int64_t dueAtMs_ = 0;
     std::uint64_t armingNumber_ = 0;
-    int tickDepth_ = 0;
+    std::uint64_t arming_ = 0;
+    // The armings whose handlers are running, innermost last.
+    std::vector<std::uint64_t> runningArmings_;
 };
 
 }  // namespace
@@ -125,11 +138,11 @@ VirtualTimer* VirtualClock::Schedule::find(int timerId) const
     return nullptr;
 }
 
-VirtualTimer* VirtualClock::Schedule::nextDue(std::int64_t limitMs) const
+VirtualTimer* VirtualClock::Schedule::nextDue(std::int64_t limitMs, bool deliverableOnly) const
 {
     VirtualTimer* first = nullptr;
     for (auto* timer : timers) {
-        if (!timer->isEnabled() || timer->isTicking() || timer->dueAtMs() > limitMs) {
+        if (!timer->isEnabled() || (deliverableOnly && timer->isHeldBack()) || timer->dueAtMs() > limitMs) {
             continue;
         }
         if (first == nullptr || timer->dueAtMs() < first->dueAtMs() ||
@@ -142,9 +155,13 @@ VirtualTimer* VirtualClock::Schedule::nextDue(std::int64_t limitMs) const
 
 void VirtualClock::Schedule::deliver(VirtualTimer& timer)
 {
-    // A tick held back while its own handler ran is delivered late, never in the past.
+    // A tick that fell due during a stall is delivered late, never in the past.
     nowMs = std::max(nowMs, timer.dueAtMs());
+    const bool heldBack = timer.isHeldBack();
     timer.rescheduleAfterTick();
+    if (heldBack) {
+        return;  // Qt drops it: the dispatcher does not send a timer event into its own handler
+    }
     const int timerId = timer.id();
     if (observer) {
         observer(timerId, nowMs);
@@ -182,7 +199,7 @@ void VirtualClock::advance(std::int64_t durationMs)
         throw std::invalid_argument("The virtual clock cannot go back in time");
     }
     const std::int64_t targetMs = schedule_->nowMs + durationMs;
-    while (auto* timer = schedule_->nextDue(targetMs)) {
+    while (auto* timer = schedule_->nextDue(targetMs, false)) {
         schedule_->deliver(*timer);
     }
     // A handler that advanced the clock itself may have moved it past the target.
@@ -191,12 +208,28 @@ void VirtualClock::advance(std::int64_t durationMs)
 
 bool VirtualClock::advanceToNextTick()
 {
-    auto* timer = schedule_->nextDue(std::numeric_limits<std::int64_t>::max());
-    if (timer == nullptr) {
+    auto* next = schedule_->nextDue(std::numeric_limits<std::int64_t>::max(), true);
+    if (next == nullptr) {
         return false;
     }
-    schedule_->deliver(*timer);
+    const std::int64_t targetMs = std::max(schedule_->nowMs, next->dueAtMs());
+    // Held-back ticks due on the way are dropped; the first deliverable one ends the step.
+    while (auto* timer = schedule_->nextDue(targetMs, false)) {
+        const bool heldBack = timer->isHeldBack();
+        schedule_->deliver(*timer);
+        if (!heldBack) {
+            return true;
+        }
+    }
     return true;
+}
+
+void VirtualClock::stall(std::int64_t durationMs)
+{
+    if (durationMs < 0) {
+        throw std::invalid_argument("The virtual clock cannot go back in time");
+    }
+    schedule_->nowMs += durationMs;
 }
 
 std::int64_t VirtualClock::nowMs() const
@@ -206,7 +239,7 @@ std::int64_t VirtualClock::nowMs() const
 
 std::optional<std::int64_t> VirtualClock::nextTickAtMs() const
 {
-    if (auto* timer = schedule_->nextDue(std::numeric_limits<std::int64_t>::max())) {
+    if (auto* timer = schedule_->nextDue(std::numeric_limits<std::int64_t>::max(), true)) {
         return std::max(schedule_->nowMs, timer->dueAtMs());
     }
     return std::nullopt;

@@ -24,8 +24,8 @@ void ProgramLauncher::RunShellExecute(const std::string& sTopic, const std::stri
     try {
         if (open({sTopic, sFile, sParams, sDirectory, nShowCmd}) == ShellOpenResult::NoAssociation) {
             // Offered for the very file that had no program; whether a chooser came up is not ours
-            // to report.
-            shell_.offerOpenWith(sFile);
+            // to report, and the window does not wait for the desktop's answer.
+            shell_.offerOpenWithInBackground(sFile);
         }
     } catch (...) {
     }

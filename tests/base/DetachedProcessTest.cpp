@@ -1,6 +1,7 @@
 #include "base/posix/DetachedProcess.h"
 
-#include "adapters/posix/ShellTestProcess.h"
+#include "support/FileContents.h"
+#include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "capture/BmpFileWriter.h"
 
-#include "ChildProcess.h"
 #include "capture/CaptureError.h"
+#include "support/ForkedChild.h"
 #include "support/TemporaryFolder.h"
 
 #include <cstdint>

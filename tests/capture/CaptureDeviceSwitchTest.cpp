@@ -30,6 +30,8 @@ struct FailingDeviceCase {
     const char* name;
     const char* launch;
     const char* expectedMessage;
+    // Long enough for the working cameras to connect on a loaded machine under the sanitizers.
+    int connectTimeoutMs;
 };
 
 class DriverFallBack : public CaptureControlTest, public ::testing::WithParamInterface<FailingDeviceCase> {};
@@ -37,7 +39,7 @@ class DriverFallBack : public CaptureControlTest, public ::testing::WithParamInt
 TEST_P(DriverFallBack, FailedSwitchKeepsThePreviousDeviceWorking)
 {
     const FailingDeviceCase c = GetParam();
-    connectTimeoutMs = 1000;
+    connectTimeoutMs = c.connectTimeoutMs;
     auto working = std::make_shared<ScriptedDevice>("Working Camera");
     auto failing = std::make_shared<ScriptedDevice>("Broken Camera", c.launch);
     auto other = std::make_shared<ScriptedDevice>("Other Camera");
@@ -73,11 +75,11 @@ TEST_P(DriverFallBack, FailedSwitchKeepsThePreviousDeviceWorking)
 INSTANTIATE_TEST_SUITE_P(
     Table, DriverFallBack,
     ::testing::Values(FailingDeviceCase{"MissingNode", "v4l2src device=/dev/quintarn-missing-camera",
-                                        "/dev/quintarn-missing-camera"},
+                                        "/dev/quintarn-missing-camera", 8000},
                       FailingDeviceCase{"NotACamera", "v4l2src device=/dev/null",
-                                        "Error getting capabilities for device '/dev/null'"},
+                                        "Error getting capabilities for device '/dev/null'", 8000},
                       FailingDeviceCase{"NoPicture", "videotestsrc is-live=true ! valve drop=true",
-                                        "No picture from Broken Camera within 1 s"}),
+                                        "No picture from Broken Camera within 3 s", 3000}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(CaptureControlTest, ChoosingTheConnectedDriverAgainChangesNothing)

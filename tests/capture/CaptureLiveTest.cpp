@@ -36,10 +36,16 @@ TEST_F(CaptureControlTest, PreviewStopsWhenDisabledWhileFramesStillSave)
 
     control->setPreviewEnabled(false);
     EXPECT_FALSE(control->PreviewEnabled());
-    // A picture already in the preview branch may still arrive; none after that.
-    preview.waitForPictures(preview.pictures() + 2, 200ms);
+    // Measured in frames that the pipeline goes on delivering (as frame events), not in time: a
+    // picture already in the preview branch may still arrive; none after that.
+    control->setFrameEventsEnabled(true);
+    const int disabledAt = preview.pictures();
+    ASSERT_TRUE(testing::pumpMainContextUntil([&] { return events.frames >= 5; }, 20s));
     const int stopped = preview.pictures();
-    EXPECT_FALSE(preview.waitForPictures(stopped + 1, 500ms));
+    EXPECT_LE(stopped - disabledAt, 2) << "pictures kept coming after the preview was switched off";
+    ASSERT_TRUE(testing::pumpMainContextUntil([&] { return events.frames >= 15; }, 20s));
+    EXPECT_EQ(preview.pictures(), stopped) << "a picture came ten frames after the preview was switched off";
+    control->setFrameEventsEnabled(false);
     control->SaveFrameDIB(framePath(1));
     EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, 640);
 
@@ -79,15 +85,20 @@ TEST_F(CaptureControlTest, PreviewPicturesShowThePatternAndOutliveTheControl)
 TEST_F(CaptureControlTest, FrameEventsArriveOnTheWindowThreadOnlyWhenEnabled)
 {
     auto control = makeTestPatternControl();
-    testing::pumpMainContextUntil([] { return false; }, 200ms);
+    // Measured in preview pictures that the pipeline goes on delivering, not in time.
+    const auto pumpUntilPictures = [&](int count) {
+        return testing::pumpMainContextUntil([&] { return preview.pictures() >= count; }, 20s);
+    };
+    ASSERT_TRUE(pumpUntilPictures(preview.pictures() + 5));
     EXPECT_EQ(events.frames, 0);
     control->setFrameEventsEnabled(true);
-    EXPECT_TRUE(testing::pumpMainContextUntil([&] { return events.frames >= 3; }, 5s));
+    EXPECT_TRUE(testing::pumpMainContextUntil([&] { return events.frames >= 3; }, 20s));
     EXPECT_EQ(events.lastFrameBytes, 640u * 480 * 2) << "a YUY2 picture";
     control->setFrameEventsEnabled(false);
-    testing::pumpMainContextUntil([] { return false; }, 100ms);
+    // Events already queued for the window thread may still arrive; none after that.
+    ASSERT_TRUE(pumpUntilPictures(preview.pictures() + 3));
     const int stopped = events.frames;
-    testing::pumpMainContextUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(pumpUntilPictures(preview.pictures() + 10));
     EXPECT_EQ(events.frames, stopped);
 }
 

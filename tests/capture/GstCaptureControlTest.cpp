@@ -52,7 +52,6 @@ TEST_F(CaptureControlTest, SavedTestPatternFramesOpenInOtherProgramsAndMove)
     EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
 }
 
-
 TEST_F(CaptureControlTest, FailedSavesNamePathAndCauseAndLeaveNothingBehind)
 {
     auto control = makeTestPatternControl();
@@ -81,9 +80,11 @@ TEST_F(CaptureControlTest, FailedSavesNamePathAndCauseAndLeaveNothingBehind)
     }
     EXPECT_TRUE(std::filesystem::is_empty(images)) << "no partial file may remain";
 
+    bool readOnlyCaseRan = false;
     {
         ReadOnlyFolder readOnly(images);
         if (!readOnly.cause().empty()) {
+            readOnlyCaseRan = true;
             try {
                 control->SaveFrameDIB(frame);
                 ADD_FAILURE() << "saving into a read-only folder must fail";
@@ -97,6 +98,10 @@ TEST_F(CaptureControlTest, FailedSavesNamePathAndCauseAndLeaveNothingBehind)
     // Afterwards the same control saves normally.
     control->SaveFrameDIB(frame);
     EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
+    if (!readOnlyCaseRan) {
+        GTEST_SKIP() << "the read-only folder case did not run: as root it needs the immutable attribute, "
+                        "which this file system or this process (no CAP_LINUX_IMMUTABLE) cannot set";
+    }
 }
 
 TEST_F(CaptureControlTest, WithoutDevicesReadsAnswerAndOperationsFailWithDescriptions)

@@ -67,6 +67,18 @@ waitFor() {
   fail "$what (waited ${seconds} s)"
 }
 
+# neverWithin <seconds> <description> <command...>: polls every 0.1 s for that long and fails as soon
+# as the command succeeds: for a fault that would show only a little later (a file, a window).
+neverWithin() {
+  local seconds=$1 what=$2
+  shift 2
+  local tries=$((seconds * 10))
+  for _ in $(seq "$tries"); do
+    if "$@" >/dev/null 2>&1; then fail "$what"; fi
+    sleep 0.1
+  done
+}
+
 # e2eTeachKeys <quintarn_e2e_keys> <keysym...>: puts letters such as acircumflex that the virtual
 # keyboard lacks on keys of their own, so that xdotool types them without changing the keyboard map
 # while it types (see BindTypingKeys.cpp). Call it while the program runs: the X server goes back to
@@ -91,8 +103,11 @@ e2eMakeProgramFolder() {
   # The stand-in gets the marker's path in its environment, so no folder name is quoted into it.
   cat >"$folder/Reelkiln" <<'STUB'
 #!/bin/sh
-# Stand-in companion: records that it was started, and how.
-echo "started with $# arguments in $(pwd)" > "$QUINTARN_E2E_MARKER"
+# Stand-in companion: records how it was started: the number of its arguments, each argument on a
+# line of its own, then its working folder. Written beside the marker and renamed onto it, so the
+# marker is never seen half written.
+{ echo "$#"; for argument in "$@"; do echo "$argument"; done; pwd; } >"$QUINTARN_E2E_MARKER.part"
+mv -f "$QUINTARN_E2E_MARKER.part" "$QUINTARN_E2E_MARKER"
 STUB
   chmod +x "$folder/Reelkiln"
   export QUINTARN_E2E_MARKER="$folder/reelkiln-started"

@@ -33,12 +33,21 @@ waitFor 10 "TimeLapse_001.BMP is written at once" test -s "$folder/Images/TimeLa
 waitFor 5 "TimeLapse_001.BMP is a 24-bit BMP" isBmp24 "$folder/Images/TimeLapse_001.BMP"
 echo "e2e: frame 1 written ($(stat -c %s "$folder/Images/TimeLapse_001.BMP") bytes)"
 waitFor 15 "TimeLapse_002.BMP follows five seconds later" isBmp24 "$folder/Images/TimeLapse_002.BMP"
-echo "e2e: frame 2 written"
+# Written, not only there: the frames' modification times (ms) lie at least 4.5 s apart.
+frame1Ms=$(stat -c %.3Y "$folder/Images/TimeLapse_001.BMP" | tr -d .)
+frame2Ms=$(stat -c %.3Y "$folder/Images/TimeLapse_002.BMP" | tr -d .)
+[ $((frame2Ms - frame1Ms)) -ge 4500 ] ||
+  fail "frame 2 was written $((frame2Ms - frame1Ms)) ms after frame 1, not five seconds"
+echo "e2e: frame 2 written $((frame2Ms - frame1Ms)) ms after frame 1"
 [ ! -e "$folder/reelkiln-started" ] || fail "the companion started before Stop"
 
 hoverAndClick 110 200 "Stop"
 waitFor 10 "the companion is started after Stop" test -s "$folder/reelkiln-started"
-echo "e2e: companion $(cat "$folder/reelkiln-started")"
+# No arguments, and the program's own working folder (the one it was started from).
+expectedStart=$(printf '0\n%s' "$PWD")
+[ "$(cat "$folder/reelkiln-started")" = "$expectedStart" ] ||
+  fail "the companion was started as \"$(cat "$folder/reelkiln-started")\", not with no arguments in $PWD"
+echo "e2e: companion started with no arguments in $PWD"
 kill -0 "$pid" 2>/dev/null || fail "quintarn is no longer running"
 
 # A new run, closed while it is going.
@@ -46,7 +55,7 @@ rm -f "$folder/reelkiln-started" "$folder/Images/"*.BMP
 hoverAndClick 40 200 "Start"
 waitFor 10 "the new run writes TimeLapse_001.BMP" isBmp24 "$folder/Images/TimeLapse_001.BMP"
 e2eCloseWindow "$close_window"
-sleep 1
-[ ! -e "$folder/reelkiln-started" ] || fail "closing the window started the companion"
+# The program has ended; a companion it started on the way out would show within moments.
+neverWithin 3 "closing the window started the companion" test -e "$folder/reelkiln-started"
 echo "e2e: closing the window during a run ended the program (status 0), no companion"
 echo "e2e: passed"

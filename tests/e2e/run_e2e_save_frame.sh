@@ -34,6 +34,10 @@ e2eDeadlineSeconds=90
 e2eMakeProgramFolder "$program" "prögram fôlder"
 elsewhere="$e2eRoot/started from here"
 mkdir "$elsewhere"
+# A fresh HOME: the program keeps no settings, so the dialogs must leave nothing there.
+export HOME="$e2eRoot/home"
+mkdir "$HOME"
+unset XDG_CONFIG_HOME XDG_DATA_HOME
 e2eStartProgram "$elsewhere"
 e2eWaitForWindow
 waitFor 30 "the live picture appears in the preview" previewShowsPicture
@@ -61,6 +65,7 @@ questionOpen() { [ "$(countOf "$(questionsOfDialog)")" = 1 ]; }
 noQuestionOpen() { [ -z "$(questionsOfDialog)" ]; }
 oneMessageBoxOpen() { [ "$(countOf "$(messageBoxes)")" = 1 ]; }
 noMessageBoxOpen() { [ -z "$(messageBoxes)" ]; }
+anyMessageBoxOpen() { [ -n "$(messageBoxes)" ]; }
 hasFocus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # giveFocus <window> <description>: the test runs without a window manager, which would give the
@@ -131,8 +136,7 @@ replaceFile() {
   xdotool key Return
   answerQuestion n "No"
   # "No" goes back to the dialog; a save would only start once the dialog had closed.
-  sleep 0.5
-  oneDialogOpen || fail "answering \"No\" closed the save dialog"
+  neverWithin 2 "answering \"No\" closed the save dialog" noDialogOpen
   [ "$(cat "$target")" = "the earlier file" ] || fail "answering \"No\" changed the existing file"
   giveFocus "$dialog" "the save dialog"
   xdotool key Return
@@ -151,9 +155,8 @@ openSaveDialog
 typeName "zu früh"
 xdotool key Escape
 waitFor 5 "Escape closes the dialog" noDialogOpen
-# A message would follow the dialog at once; give it a moment to show, should there be one.
-sleep 1
-noMessageBoxOpen || fail "Cancel showed a message box"
+# A message would follow the dialog at once; watched for long enough to show on a busy machine.
+neverWithin 3 "Cancel showed a message box" anyMessageBoxOpen
 noDialogOpen || fail "Cancel left a dialog open"
 [ "$(listFolders)" = "$before" ] || fail "Cancel wrote something: $(listFolders)"
 echo "e2e: Cancel wrote nothing and showed nothing"
@@ -165,8 +168,8 @@ xdotool key Return
 waitFor 5 "the dialog closes after Return" noDialogOpen
 waitFor 10 "the failed save shows an information box titled \"Quintarn (250 Edition)\"" oneMessageBoxOpen
 message=$(messageBoxes)
-sleep 0.5
-oneMessageBoxOpen || fail "the failed save showed more than one message box"
+moreThanOneMessageBox() { [ "$(countOf "$(messageBoxes)")" -gt 1 ]; }
+neverWithin 2 "the failed save showed more than one message box" moreThanOneMessageBox
 giveFocus "$message" "the information box"
 xdotool key Return
 waitFor 5 "the information box closes with Return" noMessageBoxOpen
@@ -175,4 +178,10 @@ echo "e2e: the failed save showed one information box and wrote nothing"
 
 kill -0 "$pid" 2>/dev/null || fail "quintarn is no longer running"
 e2eCloseWindow "$close_window"
+# Caches and the sound server's runtime link may stay; settings such as the dialogs' history
+# (.config/QtProject.conf) may not.
+settings=$(cd "$HOME" && find . -mindepth 1 ! -path './.cache' ! -path './.cache/*' ! -path './.config' \
+  ! -path './.config/pulse' ! -path './.config/pulse/*' | LC_ALL=C sort | tr '\n' ' ')
+[ -z "$settings" ] || fail "the program left settings in HOME: $settings"
+echo "e2e: the dialogs left nothing in HOME"
 echo "e2e: passed in ${SECONDS} s"

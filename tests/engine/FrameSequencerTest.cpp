@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "EngineRig.h"
+#include "support/TemporaryFolder.h"
 
 #include <cctype>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "EngineRig.h"
-#include "support/TemporaryFolder.h"
 
 namespace quintarn::testing {
 namespace {
@@ -38,7 +37,8 @@ TEST_P(OneFailedSave, IsReportedOnceAndTheRunGoesOnWithTheNextFrame)
     std::filesystem::create_directory(folder.path() / "Images");
     EngineRig rig(folder.path());
     rig.camera.setWriteFiles(true);
-    const std::string description = "Cannot write " + rig.framePath(failed.frame) + ": Device or resource busy";
+    const std::string description =
+        "Cannot write " + rig.framePath(failed.frame) + ": Device or resource busy";
     rig.camera.failSaveFrameCall(failed.frame, description);
     std::vector<int> enabledWhileOpen;
     std::string counterWhileOpen;
@@ -64,7 +64,8 @@ TEST_P(OneFailedSave, IsReportedOnceAndTheRunGoesOnWithTheNextFrame)
     // Every number was tried once, in order, at its time; only the failed one is missing.
     ASSERT_EQ(rig.saves.size(), 250u);
     for (int frame = 1; frame <= 250; ++frame) {
-        EXPECT_EQ(rig.saves[static_cast<std::size_t>(frame - 1)], (TimedSave{(frame - 1) * 5'000, rig.framePath(frame)}));
+        EXPECT_EQ(rig.saves[static_cast<std::size_t>(frame - 1)],
+                  (TimedSave{(frame - 1) * 5'000, rig.framePath(frame)}));
         EXPECT_EQ(std::filesystem::exists(rig.framePath(frame)), frame != failed.frame) << frame;
     }
     EXPECT_TRUE(rig.idle());
@@ -94,9 +95,14 @@ TEST(MissingImagesFolder, EverySaveFailsAndBoxesNeverStack)
     const auto& boxes = rig.messages.requests();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.front().text, "Cannot write " + rig.framePath(1) + ": No such file or directory");
-    // The saves that failed while frame 1's box was open were counted without a box of their own.
-    EXPECT_LT(boxes.size(), 250u);
-    EXPECT_NE(boxes[1].text.find("TimeLapse_006.BMP"), std::string::npos) << boxes[1].text;
+    // The saves that failed while a box was open were counted without a box of their own. Timer1
+    // goes on ticking inside each box (its handler re-arms it first, as Qt restarts it), so the
+    // four frames due during a 20 s box pass without one: boxes for frames 1, 6, 11, ..., 246.
+    ASSERT_EQ(boxes.size(), 50u);
+    for (std::size_t box = 0; box < boxes.size(); ++box) {
+        const std::string frame = rig.framePath(static_cast<int>(box * 5 + 1));
+        EXPECT_EQ(boxes[box].text, "Cannot write " + frame + ": No such file or directory");
+    }
     EXPECT_EQ(rig.shell.requests().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
@@ -124,16 +130,18 @@ TEST(FailureBoxOfStart, TicksThatFailWhileItIsOpenOpenNoSecondBox)
 
 class CounterText : public ::testing::TestWithParam<std::string> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    ThatNameNoFrame, CounterText,
-    ::testing::Values("1", "02", " 2", "2 ", "+2", "2.0", "0", "251", "1000", "", "two", "-2"),
-    [](const auto& testInfo) {
-        std::string name;
-        for (const char c : testInfo.param) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : "_" + std::to_string(int(c));
-        }
-        return "Text" + name;
-    });
+INSTANTIATE_TEST_SUITE_P(ThatNameNoFrame, CounterText,
+                         ::testing::Values("1", "02", " 2", "2 ", "+2", "2.0", "0", "251", "1000", "", "two",
+                                           "-2"),
+                         [](const auto& testInfo) {
+                             std::string name;
+                             for (const char c : testInfo.param) {
+                                 name += std::isalnum(static_cast<unsigned char>(c))
+                                             ? std::string(1, c)
+                                             : "_" + std::to_string(int(c));
+                             }
+                             return "Text" + name;
+                         });
 
 TEST_P(CounterText, SavesNothingAndChangesNothing)
 {

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "platform/VirtualClock.h"
 
+#include "support/TimerContract.h"
+
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/VirtualClock.h"
 
 namespace quintarn {
 namespace {
@@ -146,10 +147,10 @@ TEST_F(VirtualClockTest, HandlerThatReperiodsItsOwnTimerSetsTheNextTickFromThatM
     EXPECT_EQ(ticks, (Ticks{"a@5000", "a@15000", "a@25000"}));
 }
 
-TEST_F(VirtualClockTest, TimerIsHeldBackWhileItsOwnHandlerAdvancesTheClock)
+TEST_F(VirtualClockTest, TicksOfATimerDueWhileItsOwnHandlerAdvancesTheClockAreDropped)
 {
     // "a" opens something modal on its first tick, during which 2.5 s pass; "b" keeps ticking,
-    // "a" does not tick inside itself and catches up with one tick right after.
+    // "a" does not tick inside itself (2000 and 3000 ms are dropped) and goes on on its grid.
     bool first = true;
     auto& a = makeTimer("a", 1000, [&] {
         if (std::exchange(first, false)) {
@@ -161,8 +162,26 @@ TEST_F(VirtualClockTest, TimerIsHeldBackWhileItsOwnHandlerAdvancesTheClock)
     clock.advance(500);
     b.setEnabled(true);
     clock.advance(4000);
-    EXPECT_EQ(ticks, (Ticks{"a@1000", "b@1500", "b@2500", "b@3500", "a@3500", "b@4500", "a@4500"}));
+    EXPECT_EQ(ticks, (Ticks{"a@1000", "b@1500", "b@2500", "b@3500", "a@4000", "b@4500"}));
     EXPECT_EQ(clock.nowMs(), 4500);
+}
+
+TEST_F(VirtualClockTest, AdvanceToNextTickSkipsTheTicksOfItsOwnRunningHandler)
+{
+    // Inside its own handler, a timer alone on the clock has no tick to deliver.
+    Timer* self = nullptr;
+    std::vector<bool> advancedInside;
+    self = &makeTimer("a", 1000, [&] {
+        if (advancedInside.empty()) {
+            advancedInside.push_back(clock.advanceToNextTick());
+            self->setInterval(1000);  // armed afresh: it may tick inside now
+            advancedInside.push_back(clock.advanceToNextTick());
+        }
+    });
+    self->setEnabled(true);
+    clock.advance(1000);
+    EXPECT_EQ(advancedInside, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ticks, (Ticks{"a@1000", "a@2000"}));
 }
 
 TEST_F(VirtualClockTest, AdvanceToNextTickDeliversOneTickAtATime)
@@ -223,6 +242,54 @@ TEST_F(VirtualClockTest, RefusesPeriodsBelowOneMillisecondAndGoingBack)
     EXPECT_THROW(timer.setInterval(-5), std::invalid_argument);
     EXPECT_EQ(timer.interval(), 1000);
     EXPECT_THROW(clock.advance(-1), std::invalid_argument);
+}
+
+// --- The timer contract, on virtual time -------------------------------------------------------
+
+class VirtualTimerLoop final : public testing::TimerLoop {
+public:
+    TimerFacility& facility() override { return clock_; }
+
+    void at(int afterMs, std::function<void()> what) override
+    {
+        // A one-shot timer: it switches itself off on its tick.
+        auto self = std::make_shared<Timer*>(nullptr);
+        auto probe = clock_.createTimer([self, what = std::move(what)] {
+            (*self)->setEnabled(false);
+            what();
+        });
+        *self = probe.get();
+        probe->setInterval(afterMs);
+        probe->setEnabled(true);
+        probes_.push_back(std::move(probe));
+    }
+
+    void runFor(int durationMs) override { clock_.advance(durationMs); }
+    void stall(int durationMs) override { clock_.stall(durationMs); }
+
+    void runUntil(const std::function<bool()>& done, int capMs) override
+    {
+        const std::int64_t endMs = clock_.nowMs() + capMs;
+        while (!done() && clock_.nowMs() < endMs && clock_.advanceToNextTick()) {
+        }
+    }
+
+private:
+    VirtualClock clock_;
+    std::vector<std::unique_ptr<Timer>> probes_;
+};
+
+class VirtualClockContract : public ::testing::TestWithParam<testing::TimerContractCase> {};
+
+INSTANTIATE_TEST_SUITE_P(TimerRules, VirtualClockContract, ::testing::ValuesIn(testing::timerContractCases()),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+TEST_P(VirtualClockContract, BehavesAsQtTimersDo)
+{
+    VirtualTimerLoop loop;
+    std::vector<std::string> log;
+    GetParam().run(loop, log);
+    EXPECT_EQ(log, GetParam().expected);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "TestBitmap.h"
 #include "VideoProbe.h"
 #include "reelkiln/FrameSelector.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include <chrono>
@@ -43,14 +44,6 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string contentOf(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 // A program folder with Images/ to fill and Videos/ for the results.
@@ -219,7 +212,8 @@ TEST_F(EncodingJobTest, NeverOverwritesAnEarlierVideo)
     EXPECT_TRUE(outcome.video.filename().string().ends_with("_2.mp4")) << outcome.video;
     EXPECT_EQ(testing::probeVideo(outcome.video).packetCount, 6);
     for (int second = -2; second <= 10; ++second) {
-        EXPECT_EQ(contentOf(earlier[second + 2]), "earlier video " + std::to_string(second));
+        EXPECT_EQ(quintarn::testing::fileText(earlier[second + 2]),
+                  "earlier video " + std::to_string(second));
     }
 }
 
@@ -237,7 +231,7 @@ TEST_F(EncodingJobTest, RefusesToReplaceAGivenFile)
     EXPECT_EQ(outcome.exitCode(), 1);
     EXPECT_EQ(outcome.message, "cannot write " + (videos / "mine.mp4").string() +
                                    ": a file of that name exists, and Reelkiln never replaces one");
-    EXPECT_EQ(contentOf(videos / "mine.mp4"), "the user's own file");
+    EXPECT_EQ(quintarn::testing::fileText(videos / "mine.mp4"), "the user's own file");
     EXPECT_EQ(namesIn(videos), std::vector<std::string>{"mine.mp4"});
 }
 

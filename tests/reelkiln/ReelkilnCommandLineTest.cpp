@@ -1,7 +1,7 @@
-#include "ChildProcess.h"
 #include "TestBitmap.h"
 #include "VideoProbe.h"
 #include "reelkiln/FrameSelector.h"
+#include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
 
 #include <chrono>
@@ -16,7 +16,7 @@ namespace quintarn::reelkiln {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ChildProcess;
+using quintarn::testing::ChildProcess;
 using testing::TestBitmap;
 
 const std::filesystem::path reelkiln = REELKILN_EXECUTABLE;

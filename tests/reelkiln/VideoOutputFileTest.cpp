@@ -1,6 +1,8 @@
 #include "reelkiln/VideoOutputFile.h"
 
 #include "reelkiln/ReelkilnError.h"
+#include "support/FileContents.h"
+#include "support/ForkedChild.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
@@ -10,14 +12,6 @@
 
 namespace quintarn::reelkiln {
 namespace {
-
-std::string contentOf(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 void writeText(const std::filesystem::path& path, const std::string& text)
 {
@@ -50,7 +44,7 @@ TEST_F(VideoOutputFileTest, WritesBesideTheNameAndRenamesWhenPublished)
     writeText(output.temporaryPath(), "video");
 
     EXPECT_EQ(output.publish(), video);
-    EXPECT_EQ(contentOf(video), "video");
+    EXPECT_EQ(quintarn::testing::fileText(video), "video");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"TimeLapse_20250101-120000.mp4"});
 }
 
@@ -73,9 +67,10 @@ TEST_F(VideoOutputFileTest, NeverOverwritesAMadeUpNameButNumbersIt)
     const std::filesystem::path published = output.publish();
 
     EXPECT_EQ(published, folder.path() / "TimeLapse_20250101-120000_3.mp4");
-    EXPECT_EQ(contentOf(published), "new video");
-    EXPECT_EQ(contentOf(video), "earlier video");
-    EXPECT_EQ(contentOf(VideoOutputFile::numberedVariant(video, 2)), "another earlier video");
+    EXPECT_EQ(quintarn::testing::fileText(published), "new video");
+    EXPECT_EQ(quintarn::testing::fileText(video), "earlier video");
+    EXPECT_EQ(quintarn::testing::fileText(VideoOutputFile::numberedVariant(video, 2)),
+              "another earlier video");
 }
 
 TEST_F(VideoOutputFileTest, TwoVideosFinishingUnderOneNameGetTwoNames)
@@ -91,8 +86,8 @@ TEST_F(VideoOutputFileTest, TwoVideosFinishingUnderOneNameGetTwoNames)
 
     EXPECT_EQ(secondName, video);
     EXPECT_EQ(firstName, VideoOutputFile::numberedVariant(video, 2));
-    EXPECT_EQ(contentOf(secondName), "second");
-    EXPECT_EQ(contentOf(firstName), "first");
+    EXPECT_EQ(quintarn::testing::fileText(secondName), "second");
+    EXPECT_EQ(quintarn::testing::fileText(firstName), "first");
 }
 
 TEST_F(VideoOutputFileTest, RefusesAGivenNameThatExists)
@@ -106,7 +101,7 @@ TEST_F(VideoOutputFileTest, RefusesAGivenNameThatExists)
                   "cannot write " + video.string() +
                       ": a file of that name exists, and Reelkiln never replaces one");
     }
-    EXPECT_EQ(contentOf(video), "the user's file");
+    EXPECT_EQ(quintarn::testing::fileText(video), "the user's file");
     EXPECT_EQ(namesIn(folder.path()).size(), 1u);
 }
 
@@ -118,7 +113,7 @@ TEST_F(VideoOutputFileTest, RefusesAGivenNameTakenWhileTheVideoWasMade)
         writeText(video, "the user's file");
         EXPECT_THROW(output.publish(), ReelkilnError);
     }
-    EXPECT_EQ(contentOf(video), "the user's file");
+    EXPECT_EQ(quintarn::testing::fileText(video), "the user's file");
     EXPECT_EQ(namesIn(folder.path()).size(), 1u);
 }
 
@@ -153,17 +148,25 @@ TEST_F(VideoOutputFileTest, SaysWhyAFolderCannotTakeTheVideo)
 
 TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
-    std::filesystem::permissions(folder.path(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    try {
-        VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
-        ADD_FAILURE() << "a read-only folder took a file";
-    } catch (const ReelkilnError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write " + video.string() + ": Permission denied");
-    }
+    // Run as an ordinary user (nobody, 65534) in a child: root writes into read-only folders. The
+    // child keeps root's groups, so the folder is readable, not writable, for everyone.
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder.path(), perms::owner_read | perms::owner_exec | perms::group_read |
+                                                    perms::group_exec | perms::others_read |
+                                                    perms::others_exec);
+    const std::string outcome = quintarn::testing::runInChildProcess([&]() -> std::string {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) {
+            return "<setuid failed>";
+        }
+        try {
+            VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
+            return "a read-only folder took a file";
+        } catch (const ReelkilnError& error) {
+            return error.what();
+        }
+    });
+    EXPECT_EQ(outcome, "cannot write " + video.string() + ": Permission denied");
+    EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
 TEST(VideoOutputFileNamingTest, NumbersBeforeTheExtension)

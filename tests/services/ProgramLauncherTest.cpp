@@ -142,36 +142,35 @@ TEST(ProgramLauncher, TurnsEachRequestIntoWhatTheDesktopDoes)
         EXPECT_EQ(shell.startedPrograms(), c.started) << c.what;
         EXPECT_EQ(shell.openedDocuments(), c.opened) << c.what;
         EXPECT_TRUE(shell.openWithOffers().empty()) << c.what;
+        EXPECT_TRUE(shell.backgroundOpenWithOffers().empty()) << c.what;
     }
 }
 
-TEST(ProgramLauncher, OffersTheChooserOnlyWhenNoProgramIsAssociated)
+TEST(ProgramLauncher, OffersTheChooserInTheBackgroundOnlyWhenNoProgramIsAssociated)
 {
     const struct {
         ShellOpenResult result;
-        bool chooserStarts;
         bool offered;
     } cases[] = {
-        {ShellOpenResult::Started, true, false},
-        {ShellOpenResult::Failed, true, false},
-        {ShellOpenResult::NoAssociation, true, true},
-        // No chooser could be started either: still nothing reported, nothing thrown.
-        {ShellOpenResult::NoAssociation, false, true},
+        {ShellOpenResult::Started, false},
+        {ShellOpenResult::Failed, false},
+        {ShellOpenResult::NoAssociation, true},
     };
     const std::string document = "/opt/Quintarn 250/Videos/run 1.mp4";
     for (const auto& c : cases) {
         RecordingShell shell;
         shell.setKind(document, ShellFileKind::Document);
         shell.setOpenDocumentResult(c.result);
-        shell.setOfferOpenWithResult(c.chooserStarts);
         ProgramLauncher launcher(shell);
         EXPECT_NO_THROW(launcher.RunShellExecute("Open", document, "", "", 1));
         EXPECT_EQ(shell.openedDocuments().size(), 1u);
+        // Never the offer that waits for the desktop: the caller is the window's thread.
+        EXPECT_TRUE(shell.openWithOffers().empty());
         if (c.offered) {
             // The very same file, spaces and all.
-            EXPECT_EQ(shell.openWithOffers(), std::vector<std::string>{document});
+            EXPECT_EQ(shell.backgroundOpenWithOffers(), std::vector<std::string>{document});
         } else {
-            EXPECT_TRUE(shell.openWithOffers().empty());
+            EXPECT_TRUE(shell.backgroundOpenWithOffers().empty());
         }
     }
 }
@@ -190,6 +189,7 @@ public:
     std::error_code startProgram(const std::vector<std::string>&, const std::string&) override { return {}; }
     ShellOpenResult openDocument(const std::string&) override { return ShellOpenResult::NoAssociation; }
     bool offerOpenWith(const std::string&) override { throw std::bad_alloc(); }
+    void offerOpenWithInBackground(const std::string&) override { throw std::bad_alloc(); }
 
 private:
     bool inOpen_;

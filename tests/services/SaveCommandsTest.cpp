@@ -2,6 +2,7 @@
 
 #include "RecordingSaveFileDialog.h"
 #include "support/FakeCaptureControl.h"
+#include "support/FileContents.h"
 #include "support/RecordingMessageBox.h"
 #include "support/TemporaryFolder.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 using namespace std::string_literals;
 using testing::RecordingSaveFileDialog;
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class SaveCommandsTest : public ::testing::Test {
 protected:
@@ -118,7 +113,9 @@ TEST_F(SaveCommandsTest, ChosenNameGoesToTheCaptureControlUnchanged)
     }
 }
 
-TEST_F(SaveCommandsTest, ExistingBitmapIsReplacedOnlyAfterConfirmation)
+// The replace question is the dialog's (QtSaveFileDialogTest asks the real one): the command must
+// ask for it, and save only the name the dialog returns.
+TEST_F(SaveCommandsTest, SaveBitmapAsksForTheReplaceQuestionAndSavesOnlyWhatTheDialogReturns)
 {
     const auto existing = programFolder / "frame.bmp";
     {
@@ -129,8 +126,10 @@ TEST_F(SaveCommandsTest, ExistingBitmapIsReplacedOnlyAfterConfirmation)
     user.queueOverwriteAnswer(false);
     user.queue(RecordingSaveFileDialog::cancel());
     commands.cmdSaveDIB_Click();
+    ASSERT_FALSE(user.shown().empty());
+    EXPECT_TRUE(user.shown().back().setup.overwritePrompt);
     EXPECT_TRUE(capture.calls().empty());
-    EXPECT_EQ(readFile(existing), "earlier frame");
+    EXPECT_EQ(testing::fileText(existing), "earlier frame");
 
     user.queue(RecordingSaveFileDialog::type("frame"));
     user.queueOverwriteAnswer(true);
@@ -138,7 +137,7 @@ TEST_F(SaveCommandsTest, ExistingBitmapIsReplacedOnlyAfterConfirmation)
     EXPECT_EQ(user.overwriteQuestions().size(), 2u);
     ASSERT_EQ(capture.savedFramePaths().size(), 1u);
     EXPECT_EQ(capture.savedFramePaths()[0], existing.string());
-    EXPECT_NE(readFile(existing), "earlier frame");
+    EXPECT_NE(testing::fileText(existing), "earlier frame");
 }
 
 TEST_F(SaveCommandsTest, ExistingVideoIsHandedOnWithoutAQuestion)

@@ -341,7 +341,10 @@ TEST_F(SaveFileDialogsTest, MultiSelectGivesTheTextBeforeTheFirstNul)
     }
 }
 
-TEST_F(SaveFileDialogsTest, ExistingFileIsReplacedOnlyAfterTheUserAgrees)
+// The replace question itself is the dialog's (QtSaveFileDialogTest asks the real one); what is
+// checked here is that the flag turns it on, and that a declined question leaves the user in the
+// dialog, whose next answer is the one returned.
+TEST_F(SaveFileDialogsTest, OverwritePromptFlagTurnsTheDialogsReplaceQuestionOn)
 {
     std::filesystem::create_directories(folder.path());
     {
@@ -353,6 +356,8 @@ TEST_F(SaveFileDialogsTest, ExistingFileIsReplacedOnlyAfterTheUserAgrees)
     user.queue(RecordingSaveFileDialog::type("new"));
     std::int32_t nFlags = 0;
     ASSERT_TRUE(showSave(true, nFlags));
+    ASSERT_FALSE(user.shown().empty());
+    EXPECT_TRUE(user.shown().back().setup.overwritePrompt);
     EXPECT_EQ(sFileName, (folder.path() / "new.bmp").string());
     ASSERT_EQ(user.overwriteQuestions().size(), 1u);
     EXPECT_EQ(user.overwriteQuestions()[0], (folder.path() / "old.bmp").string());
@@ -362,6 +367,7 @@ TEST_F(SaveFileDialogsTest, ExistingFileIsReplacedOnlyAfterTheUserAgrees)
     bool readOnly = false;
     nFlags = 0;
     ASSERT_TRUE(showPreview(false, false, readOnly, false, nFlags));
+    EXPECT_FALSE(user.shown().back().setup.overwritePrompt);
     EXPECT_EQ(sFileName, (folder.path() / "old.bmp").string());
     EXPECT_EQ(user.overwriteQuestions().size(), 1u);
 }

@@ -27,4 +27,9 @@ bool RecordingShell::offerOpenWith(const std::string& file)
     return offerOpenWithResult_;
 }
 
+void RecordingShell::offerOpenWithInBackground(const std::string& file)
+{
+    backgroundOpenWithOffers_.push_back(file);
+}
+
 }  // namespace quintarn::testing

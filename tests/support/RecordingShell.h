@@ -25,6 +25,7 @@ public:
                                  const std::string& workingFolder) override;
     ShellOpenResult openDocument(const std::string& file) override;
     bool offerOpenWith(const std::string& file) override;
+    void offerOpenWithInBackground(const std::string& file) override;
 
     void setKind(const std::string& file, ShellFileKind kind) { kinds_[file] = kind; }
     void setStartProgramError(std::error_code error) { startProgramError_ = error; }
@@ -33,7 +34,9 @@ public:
 
     const std::vector<StartedProgram>& startedPrograms() const { return startedPrograms_; }
     const std::vector<std::string>& openedDocuments() const { return openedDocuments_; }
+    // Offers made with offerOpenWith (which waits), and with offerOpenWithInBackground.
     const std::vector<std::string>& openWithOffers() const { return openWithOffers_; }
+    const std::vector<std::string>& backgroundOpenWithOffers() const { return backgroundOpenWithOffers_; }
 
 private:
     std::map<std::string, ShellFileKind> kinds_;
@@ -43,6 +46,7 @@ private:
     std::vector<StartedProgram> startedPrograms_;
     std::vector<std::string> openedDocuments_;
     std::vector<std::string> openWithOffers_;
+    std::vector<std::string> backgroundOpenWithOffers_;
 };
 
 }  // namespace quintarn::testing

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quintarn {
@@ -141,6 +142,20 @@ bool askFileManagerToShowFile(GDBusConnection* bus, const std::string& path)
     return reply != nullptr;
 }
 
+// The portal's chooser, or the file manager where there is none. False when neither came up.
+bool offerOverTheSessionBus(const std::string& file)
+{
+    struct stat status {};
+    if (file.empty() || ::stat(file.c_str(), &status) != 0) {
+        return false;
+    }
+    const DBusConnectionPtr bus = connectToSessionBus();
+    if (!bus) {
+        return false;
+    }
+    return askPortalToChooseApplication(bus.get(), file) || askFileManagerToShowFile(bus.get(), file);
+}
+
 }  // namespace
 
 ShellFileKind PosixShell::kindOf(const std::string& file)
@@ -171,15 +186,13 @@ ShellOpenResult PosixShell::openDocument(const std::string& file)
 
 bool PosixShell::offerOpenWith(const std::string& file)
 {
-    struct stat status {};
-    if (file.empty() || ::stat(file.c_str(), &status) != 0) {
-        return false;
-    }
-    const DBusConnectionPtr bus = connectToSessionBus();
-    if (!bus) {
-        return false;
-    }
-    return askPortalToChooseApplication(bus.get(), file) || askFileManagerToShowFile(bus.get(), file);
+    return offerOverTheSessionBus(file);
+}
+
+void PosixShell::offerOpenWithInBackground(const std::string& file)
+{
+    // Each session-bus call may wait up to kDesktopCallTimeoutMs; the window's thread must not.
+    std::thread([file] { offerOverTheSessionBus(file); }).detach();
 }
 
 }  // namespace quintarn

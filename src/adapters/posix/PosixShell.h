@@ -24,6 +24,8 @@ public:
                                  const std::string& workingFolder) override;
     ShellOpenResult openDocument(const std::string& file) override;
     bool offerOpenWith(const std::string& file) override;
+    // On a detached thread of its own that holds only the file's name, so it may outlive this.
+    void offerOpenWithInBackground(const std::string& file) override;
 
     // How long a call to the desktop over the session bus may block the caller, in milliseconds.
     // Starting the portal on demand can take a few seconds on a cold desktop.

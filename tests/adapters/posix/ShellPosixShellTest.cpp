@@ -1,8 +1,9 @@
 // The launcher over the Linux shell, starting real programs. Documents and the application chooser need a
 // controlled desktop and are exercised in ShellDesktopTest.
-#include "ShellTestProcess.h"
 #include "adapters/posix/PosixShell.h"
 #include "services/ProgramLauncher.h"
+#include "support/FileContents.h"
+#include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 
 #include <fcntl.h>
@@ -165,8 +166,9 @@ TEST_F(PosixShellProgramTest, WhatCannotBeStartedFailsQuietly)
         EXPECT_NO_THROW(result = launcher.open(c.request)) << c.what;
         EXPECT_EQ(result, ShellOpenResult::Failed) << c.what;
     }
-    // None of them ran the program, and none left a child behind.
-    EXPECT_FALSE(fs::exists(marker));
+    // None of them ran the program (a started one would write its marker within moments; 3 s
+    // of polling gives a loaded machine time to show it), and none left a child behind.
+    EXPECT_FALSE(waitForFile(marker, std::chrono::seconds(3)));
     int status = 0;
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
 }

@@ -1,22 +1,29 @@
 #include "adapters/qt/QtTimerFacility.h"
 
+#include "support/TimerContract.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quintarn {
 namespace {
 
-// Real Qt timers with short periods. The checks rest on the order in which Qt delivers timer
-// events (by due time), not on how long anything took, so a loaded machine cannot flake them.
-class QtTimerFacilityTest : public ::testing::Test {
-protected:
-    // Runs `what` after `afterMs` on the event loop, through a precise single-shot timer.
-    void at(int afterMs, std::function<void()> what)
+// Real Qt timers with short periods, driven by the thread's event loop. The checks rest on the
+// order in which Qt delivers timer events (by due time), and every wait ends on the awaited
+// event with a generous cap, so a loaded machine cannot flake them.
+class QtTimerLoop final : public testing::TimerLoop {
+public:
+    TimerFacility& facility() override { return facility_; }
+
+    void at(int afterMs, std::function<void()> what) override
     {
         auto probe = std::make_unique<QTimer>();
         probe->setTimerType(Qt::PreciseTimer);
@@ -24,28 +31,50 @@ protected:
         probe->setInterval(afterMs);
         QObject::connect(probe.get(), &QTimer::timeout, probe.get(), std::move(what));
         probe->start();
-        probes.push_back(std::move(probe));
+        probes_.push_back(std::move(probe));
     }
 
-    void runFor(int durationMs)
+    void runFor(int durationMs) override
     {
         QEventLoop loop;
         at(durationMs, [&loop] { loop.quit(); });
         loop.exec();
     }
 
+    void stall(int durationMs) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
+    }
+
+    void runUntil(const std::function<bool()>& done, int capMs) override
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QTimer capTimer;  // wakes the loop at the cap when nothing else does
+        capTimer.setSingleShot(true);
+        capTimer.start(capMs);
+        while (!done() && !elapsed.hasExpired(capMs)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+
+private:
+    QtTimerFacility facility_;
+    std::vector<std::unique_ptr<QTimer>> probes_;
+};
+
+class QtTimerFacilityTest : public ::testing::Test {
+protected:
     int argc = 1;
     char programName[16] = "qt-timer-test";
     char* argv[2] = {programName, nullptr};
     QCoreApplication application{argc, argv};
-    QtTimerFacility facility;
-    std::vector<std::unique_ptr<QTimer>> probes;
-    std::vector<std::string> events;
+    QtTimerLoop loop;
 };
 
 TEST_F(QtTimerFacilityTest, NewTimerIsDisabledWithAOneMinutePeriod)
 {
-    auto timer = facility.createTimer([] {});
+    auto timer = loop.facility().createTimer([] {});
     EXPECT_FALSE(timer->isEnabled());
     EXPECT_EQ(timer->interval(), 60'000);
 }
@@ -54,7 +83,7 @@ TEST_F(QtTimerFacilityTest, TicksRepeatUntilDisabled)
 {
     int tickCount = 0;
     std::unique_ptr<Timer> timer;
-    timer = facility.createTimer([&] {
+    timer = loop.facility().createTimer([&] {
         if (++tickCount == 3) {
             timer->setEnabled(false);
         }
@@ -62,34 +91,31 @@ TEST_F(QtTimerFacilityTest, TicksRepeatUntilDisabled)
     timer->setInterval(10);
     timer->setEnabled(true);
     EXPECT_TRUE(timer->isEnabled());
-    runFor(150);
+    loop.runUntil([&] { return tickCount >= 3; }, 20'000);
     EXPECT_EQ(tickCount, 3);
     EXPECT_FALSE(timer->isEnabled());
+    // A fourth tick would have fallen due long before this.
+    loop.runFor(100);
+    EXPECT_EQ(tickCount, 3);
 }
 
-TEST_F(QtTimerFacilityTest, EnablingAnEnabledTimerKeepsItsCount)
-{
-    auto timer = facility.createTimer([&] { events.push_back("tick"); });
-    timer->setInterval(200);
-    timer->setEnabled(true);
-    at(100, [&] { timer->setEnabled(true); });
-    // Due at 200 ms if the count went on, at 300 ms if it had restarted.
-    at(250, [&] { events.push_back("check"); });
-    runFor(260);
-    EXPECT_EQ(events, (std::vector<std::string>{"tick", "check"}));
-}
+class QtTimerContract : public ::testing::TestWithParam<testing::TimerContractCase> {
+protected:
+    int argc = 1;
+    char programName[16] = "qt-timer-test";
+    char* argv[2] = {programName, nullptr};
+    QCoreApplication application{argc, argv};
+};
 
-TEST_F(QtTimerFacilityTest, NewPeriodOnAnEnabledTimerRestartsItsCount)
+INSTANTIATE_TEST_SUITE_P(TimerRules, QtTimerContract, ::testing::ValuesIn(testing::timerContractCases()),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+
+TEST_P(QtTimerContract, HoldsForQtTimers)
 {
-    auto timer = facility.createTimer([&] { events.push_back("tick"); });
-    timer->setInterval(200);
-    timer->setEnabled(true);
-    at(100, [&] { timer->setInterval(200); });
-    // Due at 300 ms after the restart; at 200 ms had it not restarted.
-    at(250, [&] { events.push_back("check"); });
-    runFor(350);
-    EXPECT_EQ(events, (std::vector<std::string>{"check", "tick"}));
-    EXPECT_EQ(timer->interval(), 200);
+    QtTimerLoop loop;
+    std::vector<std::string> log;
+    GetParam().run(loop, log);
+    EXPECT_EQ(log, GetParam().expected);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "support/ForkedChild.h"
 
 #include <exception>
 #include <sys/wait.h>

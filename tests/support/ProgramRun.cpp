@@ -1,8 +1,7 @@
-#include "ShellTestProcess.h"
+#include "support/ProgramRun.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -74,28 +73,6 @@ bool waitForFile(const std::filesystem::path& path, std::chrono::milliseconds li
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
-}
-
-std::vector<std::string> readLines(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& text, std::filesystem::perms permissions)
-{
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-        if (!out) {
-            throw std::runtime_error("cannot write " + path.string());
-        }
-    }
-    std::filesystem::permissions(path, permissions);
 }
 
 }  // namespace quintarn::testing

@@ -8,6 +8,10 @@
 
 namespace quintarn::testing {
 
+// Of the three ways tests start other code: runProgram runs a program to its end and returns its
+// output; ChildProcess (ChildProcess.h) keeps a program running and reads it as it goes;
+// runInChildProcess (ForkedChild.h) runs a function in a forked copy of the test.
+
 struct ProgramOutput {
     int exitCode = -1;  // -1 when the program did not end normally
     std::string standardOutput;
@@ -20,13 +24,5 @@ ProgramOutput runProgram(const std::vector<std::string>& argv,
 // Waits until `path` exists, at most `limit`. Polls: the file is written by another process.
 bool waitForFile(const std::filesystem::path& path,
                  std::chrono::milliseconds limit = std::chrono::seconds(20));
-
-// The lines of a text file.
-std::vector<std::string> readLines(const std::filesystem::path& path);
-
-// Writes `text` to a new file with the given permissions.
-void writeFile(const std::filesystem::path& path, const std::string& text,
-               std::filesystem::perms permissions = std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_write);
 
 }  // namespace quintarn::testing

@@ -6,7 +6,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace quintarn::reelkiln::testing {
+namespace quintarn::testing {
 
 // A program started by a test with an argument list, its standard output and error captured.
 class ChildProcess {
@@ -42,4 +42,4 @@ private:
     int exitCode_ = -1;
 };
 
-}  // namespace quintarn::reelkiln::testing
+}  // namespace quintarn::testing

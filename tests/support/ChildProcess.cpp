@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace quintarn::reelkiln::testing {
+namespace quintarn::testing {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment)
@@ -138,4 +138,4 @@ int ChildProcess::wait(std::chrono::milliseconds timeout)
     return exitCode_;
 }
 
-}  // namespace quintarn::reelkiln::testing
+}  // namespace quintarn::testing

@@ -1,0 +1,112 @@
+// A run of the engine on real Qt timers, where a failure box's nested event loop lets Timer1 tick
+// on (its handler re-arms it before saving), as in the real program.
+
+#include "adapters/qt/QtTimerFacility.h"
+#include "engine/TimeLapseEngine.h"
+#include "platform/TextCell.h"
+#include "support/FakeFrameSaver.h"
+#include "support/RecordingMessageBox.h"
+#include "support/RecordingShellExecutor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quintarn::testing {
+namespace {
+
+class RecordingLossReport final : public FrameLossReport {
+public:
+    void reportLostFrames(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// Runs the thread's event loop for durationMs (real time), as a modal box does.
+void runEventLoopFor(int durationMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(durationMs, Qt::PreciseTimer, &loop, [&loop] { loop.quit(); });
+    loop.exec();
+}
+
+std::string framePath(int number)
+{
+    const std::string digits = std::to_string(number);
+    return "/opt/quintarn/Images/TimeLapse_" + std::string(3 - digits.size(), '0') + digits + ".BMP";
+}
+
+TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFrameLostMeanwhile)
+{
+    int argc = 1;
+    char programName[] = "qt-timed-run-test";
+    char* argv[] = {programName, nullptr};
+    QCoreApplication application(argc, argv);
+
+    PlainTextCell Label1{"1"}, Label2{"Timer Stopped"}, Label4{"5"}, Label5{" Secs"}, Label6{"0"},
+        Label7{"/250"};
+    QtTimerFacility timers;
+    FakeFrameSaver camera;
+    RecordingMessageBox messages;
+    RecordingShellExecutor shell;
+    RecordingLossReport report;
+    TimeLapseEngine engine({Label1, Label2, Label4, Label5, Label6, Label7}, timers, camera, messages, shell,
+                           "/opt/quintarn");
+    engine.setFrameLossReport(&report);
+
+    // Frames 2 to 7 cannot be saved: frame 2's box opens at 5 s and stays open for 30 s, while
+    // the saves of frames 3 to 7 (10 s to 30 s) fail too.
+    camera.failSaveFrameWhen(
+        [](const std::string& path) {
+            for (int frame = 2; frame <= 7; ++frame) {
+                if (path == framePath(frame)) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        std::string("The camera is gone"));
+    std::vector<std::string> countersWhenTheBoxCloses;
+    messages.setWhileOpen([&](const MessageBoxRequest&) {
+        runEventLoopFor(30'000);
+        countersWhenTheBoxCloses.push_back(Label1.text());
+    });
+
+    engine.Command1_Click();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Frame 9 is due at 40 s; the cap only ends a broken run.
+    while (camera.saveFrameCallCount() < 9 && !elapsed.hasExpired(90'000)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
+    }
+    engine.Command2_Click();
+
+    EXPECT_EQ(messages.mostOpenAtOnce(), 1);
+    ASSERT_EQ(messages.requests().size(), 1u) << "only frame 2 opens a box; 3 to 7 fail while it is open";
+    EXPECT_EQ(messages.requests().front().text, "The camera is gone");
+    // Timer1 went on ticking inside the box: frames 3 to 7 were tried while it was open.
+    ASSERT_EQ(countersWhenTheBoxCloses.size(), 1u);
+    EXPECT_GE(std::stoi(countersWhenTheBoxCloses.front()), 8);
+    std::vector<std::string> expectedPaths;
+    for (int frame = 1; frame <= 9; ++frame) {
+        expectedPaths.push_back(framePath(frame));
+    }
+    EXPECT_EQ(camera.savedFramePaths(), expectedPaths) << "each frame once, in order";
+    const std::vector<std::string> expectedLines = {
+        "Frame 2 was not saved: The camera is gone",
+        "Frames 2 to 3 were not saved: The camera is gone",
+        "Frames 2 to 4 were not saved: The camera is gone",
+        "Frames 2 to 5 were not saved: The camera is gone",
+        "Frames 2 to 6 were not saved: The camera is gone",
+        "Frames 2 to 7 were not saved: The camera is gone",
+    };
+    EXPECT_EQ(report.lines, expectedLines) << "every lost frame named once";
+    EXPECT_EQ(Label1.text(), "1");
+    EXPECT_EQ(shell.requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quintarn::testing
