@@ -103,15 +103,17 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
             control->SaveFrameDIB(framePath(number));
             ADD_FAILURE() << "a save after the device is lost must fail";
         } catch (const CaptureError& error) {
-            EXPECT_EQ(error.description(), "Cannot save a frame to " + framePath(number) +
-                                               ": USB Camera failed: Could not read from resource.");
+            EXPECT_EQ(error.description(),
+                      "Cannot save a frame to " + framePath(number) +
+                          ": The camera USB Camera was disconnected (Could not read from resource.)");
         }
         EXPECT_FALSE(std::filesystem::exists(framePath(number)));
     }
     EXPECT_TRUE(testing::pumpMainContextUntil([&] { return !events.errors.empty(); }, 5s));
     testing::pumpMainContextUntil([] { return false; }, 100ms);
     ASSERT_EQ(events.errors.size(), 1u) << "the bus error is reported once";
-    EXPECT_EQ(events.errors[0].text, "Could not read from resource.");
+    EXPECT_EQ(events.errors[0].text,
+              "The camera USB Camera was disconnected (Could not read from resource.)");
     EXPECT_EQ(events.errors[0].code,
               CaptureStatusCode::kConnected == 1 ? CaptureErrorCode::kDeviceFailed : 0);
     EXPECT_NE(control->InfoText().find("Could not read from resource."), std::string::npos);
