@@ -118,7 +118,7 @@ std::vector<std::shared_ptr<CaptureDevice>> SystemDeviceCatalog::videoDevices()
         Candidate candidate;
         candidate.name = displayNameOf(device.get());
         candidate.path = GstVideoDevice::devicePathOf(device.get());
-        candidate.isV4l2 = stringProperty(device.get(), "device.api") == "v4l2";
+        candidate.isV4l2 = GstVideoDevice::madeByV4l2Provider(device.get());
         candidate.device = std::move(device);
         candidates.push_back(std::move(candidate));
     }
@@ -219,7 +219,7 @@ std::shared_ptr<CaptureDevice> SystemDeviceCatalog::deviceFromWatch(GstDevice* d
     }
     const std::string path = GstVideoDevice::devicePathOf(device);
     std::string name = displayNameOf(device);
-    const bool isV4l2 = stringProperty(device, "device.api") == "v4l2";
+    const bool isV4l2 = GstVideoDevice::madeByV4l2Provider(device);
     const std::string identity = DeviceIdentity::of(device);
     bool nameTaken = false;
     for (const auto& known : video_.value_or(std::vector<std::shared_ptr<CaptureDevice>>{})) {

@@ -109,6 +109,55 @@ TEST_F(V4l2DevicePath, ListsCapturingNodesOnceInNaturalOrder)
     EXPECT_EQ(names(withPattern).size(), 5u);
 }
 
+TEST_F(V4l2DevicePath, KeepsOneEntryPerCameraTheDirectV4l2One)
+{
+    // As the providers report them on a GNOME desktop: PipeWire's provider ranks higher, so its
+    // copies come first; their names are PipeWire's node descriptions.
+    const FakeCameraDescription webcam{"HD Webcam: HD Webcam", kWebcamCaps, "/dev/video2"};
+    const FakeCameraDescription webcamMetadata{"HD Webcam: HD Webcam", "application/x-meta", "/dev/video3",
+                                               "v4l2", 0x04A00000};
+    const FakeCameraDescription webcamThroughPipeWire{"HD Webcam (V4L2)", kWebcamCaps, "/dev/video2",
+                                                      "pipewire"};
+    const FakeCameraDescription laptop{"Integrated Camera: Integrated C", kWebcamCaps, "/dev/video0"};
+    const FakeCameraDescription laptopThroughPipeWire{"Integrated Camera (V4L2)", kWebcamCaps, "/dev/video0",
+                                                      "pipewire"};
+    const FakeCameraDescription infrared{"Integrated Camera: Integrated I",
+                                         "video/x-raw,format=GRAY8,width=640,"
+                                         "height=360,framerate=15/1",
+                                         "/dev/video4"};
+    const FakeCameraDescription infraredThroughPipeWire{"Integrated Camera (V4L2) #2", infrared.caps,
+                                                        "/dev/video4", "pipewire"};
+    const FakeCameraDescription onlyPipeWire{"Phone Camera", kWebcamCaps, "", "pipewire"};
+
+    struct Case {
+        const char* name;
+        std::vector<FakeCameraDescription> monitorOrder;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases{
+        {"a webcam, PipeWire's copy first",
+         {webcamThroughPipeWire, webcam, webcamMetadata},
+         {"HD Webcam: HD Webcam"}},
+        {"a laptop's colour and infrared nodes and a webcam, each twice",
+         {laptopThroughPipeWire, infraredThroughPipeWire, webcamThroughPipeWire, laptop, infrared, webcam},
+         {"Integrated Camera: Integrated C", "HD Webcam: HD Webcam", "Integrated Camera: Integrated I"}},
+        {"only PipeWire lists the webcam (GStreamer's V4L2 provider hidden)",
+         {webcamThroughPipeWire},
+         {"HD Webcam (V4L2)"}},
+        {"a camera only PipeWire knows stays",
+         {onlyPipeWire, webcamThroughPipeWire, webcam},
+         {"HD Webcam: HD Webcam", "Phone Camera"}},
+    };
+    for (const Case& c : cases) {
+        auto caseMonitor = std::make_shared<ListMonitor>();
+        for (const FakeCameraDescription& description : c.monitorOrder) {
+            caseMonitor->add(description);
+        }
+        SystemDeviceCatalog catalog(caseMonitor, v4l2, false);
+        EXPECT_EQ(names(catalog), c.listed) << c.name;
+    }
+}
+
 TEST_F(V4l2DevicePath, TestPatternIsListedOnlyWhenTheEnvironmentSaysOne)
 {
     struct Case {
