@@ -5,6 +5,7 @@
 #include "capture/ExposureSettling.h"
 #include "capture/GstVideoDevice.h"
 #include "capture/JpegIntegrity.h"
+#include "capture/PhysicalCamera.h"
 
 #include <gst/app/gstappsink.h>
 #include <optional>
@@ -271,6 +272,104 @@ TEST_F(CaptureControlTest, FirstSavedFrameWaitsForTheExposureToSettle)
     // White after the conversions is 253 or more; black is 255 away.
     EXPECT_LE(farthestFrom(framePath(1), {255, 255, 255}), 8)
         << "the first saved frame is the settled picture, not a black one";
+}
+
+TEST(PhysicalCameraTest, NodesOfOneUsbCameraShareIt)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"serial:Chicony_Integrated_Camera#1.0", "serial:Chicony_Integrated_Camera#1.2", true},
+        {"serial:Chicony_Integrated_Camera#1.0", "serial:HD_Webcam_0001#1.0", false},
+        {"serial:HD_Webcam_0001", "serial:HD_Webcam_0001#1.0", true},
+        {"bus:usb-0000:00:14.0-6#Integrated C", "bus:usb-0000:00:14.0-6#Integrated I", true},
+        {"bus:usb-0000:00:14.0-6#Integrated C", "bus:usb-0000:00:14.0-7#Integrated C", false},
+        {"path:pci-0000:00:14.0-usb-0:6:1.0", "path:pci-0000:00:14.0-usb-0:6:1.2", true},
+        {"path:pci-0000:00:14.0-usb-0:6:1.0", "path:pci-0000:00:14.0-usb-0:7:1.0", false},
+        {"path:pci-0000:00:14.0-usb-0:6", "path:pci-0000:00:14.0-usb-0:7", false},
+        {"name:Test Pattern", "name:Studio Camera", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PhysicalCamera::of(c.first) == PhysicalCamera::of(c.second), c.same)
+            << c.first << " / " << c.second;
+    }
+}
+
+// One node of a USB camera (its identity as DeviceIdentity makes it from udev's serial and USB
+// interface) that, when `busy`, fails to start as v4l2src does while another program holds it.
+class CameraNode : public CaptureDevice {
+public:
+    CameraNode(std::string name, std::string identity, bool busy)
+        : name_(std::move(name)), identity_(std::move(identity)), busy_(busy)
+    {
+    }
+    std::string displayName() const override { return name_; }
+    std::string location() const override { return "usb"; }
+    std::vector<VideoFormat> formats() const override { return {{"I420", 320, 240, 30, 1}}; }
+    GstElementPtr createSource(const VideoFormat&) override
+    {
+        GstElementPtr source = adoptGstObject(gst_element_factory_make("videotestsrc", nullptr));
+        g_object_set(source.get(), "is-live", TRUE, nullptr);
+        if (busy_) {
+            GstPadPtr pad(gst_element_get_static_pad(source.get(), "src"));
+            gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, postBusy, nullptr, nullptr);
+        }
+        return source;
+    }
+    std::unique_ptr<DeviceControlSet> controls(GstElement*) override { return nullptr; }
+    int settleFrames() const override { return 1; }
+    std::string identity() const override { return identity_; }
+
+private:
+    static GstPadProbeReturn postBusy(GstPad* pad, GstPadProbeInfo*, gpointer)
+    {
+        GstElementPtr element(gst_pad_get_parent_element(pad));
+        const GErrorPtr error(
+            g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_BUSY, "Device '/dev/video0' is busy"));
+        gst_element_post_message(element.get(),
+                                 gst_message_new_error(GST_OBJECT(element.get()), error.get(),
+                                                       "Call to S_FMT failed for YUYV @ 640x480: Device or "
+                                                       "resource busy"));
+        return GST_PAD_PROBE_DROP;
+    }
+
+    std::string name_;
+    std::string identity_;
+    bool busy_;
+};
+
+TEST_F(CaptureControlTest, ABusyCameraIsToldAndItsOtherNodeNotUsedInstead)
+{
+    struct Case {
+        const char* name;
+        bool otherCamera;
+        int connected;  // -1: none
+    };
+    for (const Case& c : {Case{"with another camera", true, 2}, Case{"without", false, -1}}) {
+        std::vector<std::shared_ptr<CaptureDevice>> devices{
+            std::make_shared<CameraNode>("Integrated Camera", "serial:Chicony_Integrated_Camera#1.0", true),
+            std::make_shared<CameraNode>("Integrated IR Camera", "serial:Chicony_Integrated_Camera#1.2",
+                                         false)};
+        if (c.otherCamera) {
+            devices.push_back(std::make_shared<CameraNode>("HD Webcam", "serial:HD_Webcam_0001#1.0", false));
+        }
+        events = RecordingEvents();
+        auto control = makeControl(devices);
+        EXPECT_EQ(control->DriverIndex(), c.connected) << c.name;
+        // Told from the event loop, once the window listens.
+        ASSERT_TRUE(testing::pumpMainContextUntil([&] { return !events.errors.empty(); }, 5s)) << c.name;
+        EXPECT_NE(
+            events.errors.front().text.find("The camera Integrated Camera is in use by another program"),
+            std::string::npos)
+            << c.name << ": " << events.errors.front().text;
+        if (c.connected < 0) {
+            EXPECT_NE(control->InfoText().find("is in use by another program"), std::string::npos)
+                << control->InfoText();
+        }
+    }
 }
 
 }  // namespace
