@@ -1,5 +1,6 @@
 #include "FakeV4l2Io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -95,16 +96,49 @@ int FakeV4l2Io::ioctl(int handle, unsigned long request, void* argument)
             return 0;
         }
         const v4l2_queryctrl& query = found->second.query;
-        if ((query.flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE)) != 0) {
+        const std::string& path = handles_.at(handle);
+        const auto& failing = failing_[path];
+        if (std::find(failing.begin(), failing.end(), control->id) != failing.end()) {
+            return -EIO;
+        }
+        if ((query.flags & V4L2_CTRL_FLAG_READ_ONLY) != 0) {
             return -EACCES;
         }
         if (control->value < query.minimum || control->value > query.maximum) {
             return -ERANGE;
         }
-        found->second.value = control->value;
+        const bool ignored = (query.flags & V4L2_CTRL_FLAG_INACTIVE) != 0;
+        if (!ignored) {
+            found->second.value = control->value;
+            writes.emplace_back(control->id, control->value);
+        }
+        for (const Pairing& pairing : pairings_[path]) {
+            if (pairing.automaticId == control->id) {
+                followAutomatic(controls, pairing);
+            }
+        }
         return 0;
     }
     return -ENOTTY;
+}
+
+void FakeV4l2Io::pairAutomatic(const std::string& path, std::uint32_t automaticId, std::uint32_t manualId,
+                               std::int32_t manualMode, std::int32_t valueWhileAutomatic)
+{
+    pairings_[path].push_back({automaticId, manualId, manualMode, valueWhileAutomatic});
+    followAutomatic(cameras_[path], pairings_[path].back());
+}
+
+void FakeV4l2Io::followAutomatic(std::map<std::uint32_t, Control>& controls, const Pairing& pairing)
+{
+    const bool automatic = controls.at(pairing.automaticId).value != pairing.manualMode;
+    Control& manual = controls.at(pairing.manualId);
+    if (automatic) {
+        manual.query.flags |= V4L2_CTRL_FLAG_INACTIVE;
+        manual.value = pairing.valueWhileAutomatic;
+    } else {
+        manual.query.flags &= ~static_cast<std::uint32_t>(V4L2_CTRL_FLAG_INACTIVE);
+    }
 }
 
 }  // namespace quintarn::testing
