@@ -6,8 +6,12 @@
 #include "capture/GstVideoDevice.h"
 #include "capture/JpegIntegrity.h"
 #include "capture/PhysicalCamera.h"
+#include "capture/SampleBmpEncoder.h"
+#include "capture/VideoFormatCaps.h"
 
+#include <cmath>
 #include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
 #include <optional>
 #include <thread>
 
@@ -144,6 +148,63 @@ TEST(JpegIntegrityTest, FindsMostSingleDamagedBytesInThePictureData)
     }
 }
 
+TEST(WebcamCapsTest, FormatsAsV4l2srcReportsThem)
+{
+    gst_init(nullptr, nullptr);
+    struct Case {
+        const char* name;
+        const char* caps;  // as v4l2src (GStreamer 1.22) puts them in its device's caps
+        std::size_t count;
+        std::vector<VideoFormat> among;
+        std::vector<VideoFormat> notAmong;
+    };
+    const std::vector<Case> cases{
+        {"a rate list with NTSC and half rates",
+         "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, "
+         "pixel-aspect-ratio=(fraction)1/1, "
+         "framerate=(fraction){ 30/1, 30000/1001, 15/1, 15/2 }",
+         4,
+         {{"YUY2", 640, 480, 30, 1}, {"YUY2", 640, 480, 30000, 1001}, {"YUY2", 640, 480, 15, 2}},
+         {}},
+        {"a fraction range",
+         "video/x-raw, format=(string)YUY2, width=(int)1280, height=(int)720, framerate=(fraction)[ 5/1, "
+         "10/1 ]",
+         2,
+         {{"YUY2", 1280, 720, 10, 1}, {"YUY2", 1280, 720, 5, 1}},
+         {{"YUY2", 1280, 720, 15, 1}}},
+        {"stepped sizes and the any-rate fallback",
+         "video/x-raw, format=(string)NV12, width=(int)[ 160, 1920, 16 ], height=(int)[ 120, 1080, 8 ], "
+         "framerate=(fraction)[ 0/1, 2147483647/1 ]",
+         13 * 10,  // 13 common sizes inside (1600 x 1200 is taller), 10 common rates
+         {{"NV12", 1920, 1080, 60, 1}, {"NV12", 640, 480, 1, 1}, {"NV12", 720, 576, 25, 1}},
+         {{"NV12", 1600, 1200, 30, 1}, {"NV12", 1920, 1080, 0, 1}}},
+        {"H.264, Bayer and DMA-buf entries left out",
+         "video/x-h264, stream-format=(string)byte-stream, alignment=(string)au, width=(int)1920, "
+         "height=(int)1080, framerate=(fraction)30/1; "
+         "video/x-bayer, format=(string)grbg, width=(int)1920, height=(int)1080, framerate=(fraction)30/1; "
+         "video/x-raw(memory:DMABuf), format=(string)DMA_DRM, width=(int)1920, height=(int)1080, "
+         "framerate=(fraction)30/1; "
+         "image/jpeg, width=(int)1920, height=(int)1080, framerate=(fraction){ 30/1, 15/1 }",
+         2,
+         {{"MJPG", 1920, 1080, 30, 1}, {"MJPG", 1920, 1080, 15, 1}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        GstCapsPtr caps(gst_caps_from_string(c.caps));
+        ASSERT_NE(caps, nullptr) << c.name;
+        const auto formats = VideoFormatCaps::expand(caps.get());
+        EXPECT_EQ(formats.size(), c.count) << c.name;
+        for (const VideoFormat& format : c.among) {
+            EXPECT_NE(std::find(formats.begin(), formats.end(), format), formats.end())
+                << c.name << ": " << format.describe();
+        }
+        for (const VideoFormat& format : c.notAmong) {
+            EXPECT_EQ(std::find(formats.begin(), formats.end(), format), formats.end())
+                << c.name << ": " << format.describe();
+        }
+    }
+}
+
 struct Reading {
     int atMs;
     std::optional<double> brightness;
@@ -230,6 +291,83 @@ int farthestFrom(const std::string& bmp, const std::array<int, 3>& colour)
         }
     }
     return farthest;
+}
+
+// A picture of one colour, Y, U and V, in `format` ("YUY2" or "I420") with `colorimetry`.
+GstSamplePtr solidYuv(const char* format, const char* colorimetry, int y, int u, int v)
+{
+    const std::string caps = std::string("video/x-raw,format=") + format +
+                             ",width=16,height=8,framerate=30/1,colorimetry=" + colorimetry;
+    GstCapsPtr parsed(gst_caps_from_string(caps.c_str()));
+    GstVideoInfo info;
+    EXPECT_TRUE(gst_video_info_from_caps(&info, parsed.get())) << caps;
+    GstBufferPtr buffer(gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&info), nullptr));
+    GstVideoFrame frame;
+    gst_video_frame_map(&frame, &info, buffer.get(), GST_MAP_WRITE);
+    const int values[3] = {y, u, v};
+    for (int c = 0; c < 3; ++c) {
+        for (int row = 0; row < GST_VIDEO_FRAME_COMP_HEIGHT(&frame, c); ++row) {
+            auto* line = static_cast<guint8*>(GST_VIDEO_FRAME_COMP_DATA(&frame, c)) +
+                         static_cast<gsize>(row) * GST_VIDEO_FRAME_COMP_STRIDE(&frame, c);
+            for (int x = 0; x < GST_VIDEO_FRAME_COMP_WIDTH(&frame, c); ++x) {
+                line[x * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, c)] = static_cast<guint8>(values[c]);
+            }
+        }
+    }
+    gst_video_frame_unmap(&frame);
+    return GstSamplePtr(gst_sample_new(buffer.get(), parsed.get(), nullptr, nullptr));
+}
+
+TEST(BmpColourTest, CameraColoursComeOutAsBt601SaysForTheirRange)
+{
+    gst_init(nullptr, nullptr);
+    const auto clamp = [](double value) {
+        return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+    };
+    // Raw webcam pictures (YUY2) are limited range (Y 16 to 235) BT.601; jpegdec gives full range
+    // (0 to 255), as JPEG's files are.
+    const auto limited = [&](int y, int u, int v) {
+        const double luma = 1.164 * (y - 16);
+        return std::array<int, 3>{clamp(luma + 1.596 * (v - 128)),
+                                  clamp(luma - 0.813 * (v - 128) - 0.391 * (u - 128)),
+                                  clamp(luma + 2.018 * (u - 128))};
+    };
+    const auto full = [&](int y, int u, int v) {
+        return std::array<int, 3>{clamp(y + 1.402 * (v - 128)),
+                                  clamp(y - 0.344136 * (u - 128) - 0.714136 * (v - 128)),
+                                  clamp(y + 1.772 * (u - 128))};
+    };
+    struct Case {
+        const char* format;
+        const char* colorimetry;
+        int y, u, v;
+        bool fullRange;
+    };
+    const Case cases[] = {
+        {"YUY2", "bt601", 16, 128, 128, false},   {"YUY2", "bt601", 235, 128, 128, false},
+        {"YUY2", "bt601", 126, 128, 128, false},  {"YUY2", "bt601", 81, 90, 240, false},
+        {"YUY2", "bt601", 145, 54, 34, false},    {"YUY2", "bt601", 41, 240, 110, false},
+        {"YUY2", "bt601", 200, 128, 128, false},  {"YUY2", "bt601", 100, 150, 100, false},
+        {"I420", "1:4:0:0", 0, 128, 128, true},   {"I420", "1:4:0:0", 255, 128, 128, true},
+        {"I420", "1:4:0:0", 128, 128, 128, true}, {"I420", "1:4:0:0", 76, 85, 255, true},
+        {"I420", "1:4:0:0", 150, 44, 21, true},   {"I420", "1:4:0:0", 29, 255, 107, true},
+        {"I420", "1:4:0:0", 200, 128, 128, true}, {"I420", "1:4:0:0", 100, 150, 100, true},
+    };
+    testing::TemporaryFolder folder;
+    SampleBmpEncoder encoder;
+    for (const Case& c : cases) {
+        const std::string path = (folder.path() / "colour.bmp").string();
+        GstSamplePtr sample = solidYuv(c.format, c.colorimetry, c.y, c.u, c.v);
+        encoder.write(sample.get(), path);
+        const auto expected = c.fullRange ? full(c.y, c.u, c.v) : limited(c.y, c.u, c.v);
+        // GStreamer's converter is a few levels off at saturated colours (green 250 for 255); a range
+        // taken for the other is 8 or more off for the mid-tones here.
+        EXPECT_LE(farthestFrom(path, expected), 6)
+            << c.format << " " << c.colorimetry << " Y " << c.y << " U " << c.u << " V " << c.v << ": "
+            << testing::bmpPixel(path, 4, 4)[0] << "," << testing::bmpPixel(path, 4, 4)[1] << ","
+            << testing::bmpPixel(path, 4, 4)[2] << " for " << expected[0] << "," << expected[1] << ","
+            << expected[2];
+    }
 }
 
 TEST_F(CaptureControlTest, SavesSkipDamagedMotionJpegPictures)
