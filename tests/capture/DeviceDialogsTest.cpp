@@ -439,7 +439,7 @@ TEST(DeviceDialogs, FormatDialogChangesTheRunningTestPattern)
         dialog->accept();
     });
     control.ShowFormatDialog();
-    EXPECT_EQ(control.currentFormat(), (VideoFormat{"NV12", 320, 240, 30, 1}));
+    EXPECT_EQ(control.currentFormat(), (VideoFormat{"NV12", 320, 240, 15, 1}));
     const std::string frame = (temp.path() / "frame.bmp").string();
     control.SaveFrameDIB(frame);
     EXPECT_EQ(testing::summarizeBmp(frame).width, 320);

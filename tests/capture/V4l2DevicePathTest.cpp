@@ -200,7 +200,8 @@ TEST_F(V4l2DevicePath, FormatsComeFromTheDeviceCaps)
     EXPECT_TRUE(offered({"MJPG", 1920, 1080, 30, 1}));
     EXPECT_TRUE(offered({"MJPG", 640, 480, 30, 1}));
     EXPECT_EQ(formats.front(), (VideoFormat{"YUY2", 1280, 720, 30, 1})) << "largest first";
-    EXPECT_EQ(VideoFormatCaps::chooseDefault(formats), (VideoFormat{"YUY2", 640, 480, 30, 1}));
+    EXPECT_EQ(VideoFormatCaps::chooseDefault(formats), (VideoFormat{"MJPG", 1920, 1080, 30, 1}))
+        << "the largest picture at 15 fps or more";
 }
 
 TEST_F(V4l2DevicePath, CameraControlsThroughTheIoctls)
@@ -251,7 +252,11 @@ TEST_F(V4l2DevicePath, CameraControlsThroughTheIoctls)
 TEST_F(V4l2DevicePath, CameraConnectsSavesAndOffersItsDialogs)
 {
     addWebcamControls("/dev/video0");
-    monitor->add({"HD Camera", kWebcamCaps, "/dev/video0"});
+    // Motion-JPEG only at 640 x 480, so the camera starts raw: its largest raw size at 15 fps.
+    monitor->add({"HD Camera",
+                  "video/x-raw,format=YUY2,width=[160,1280],height=[120,720],framerate=[5/1,30/1];"
+                  "image/jpeg,width=640,height=480,framerate=30/1",
+                  "/dev/video0"});
     monitor->add(
         {"Bare Camera", "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1", "/dev/video2"});
     testing::TemporaryFolder temp;
@@ -266,12 +271,12 @@ TEST_F(V4l2DevicePath, CameraConnectsSavesAndOffersItsDialogs)
 
     ASSERT_EQ(control.DriverCount(), 2);
     EXPECT_EQ(control.DriverIndex(), 0);
-    EXPECT_EQ(control.InfoText(), "HD Camera (/dev/video0): YUY2 640 x 480, 30 fps");
+    EXPECT_EQ(control.InfoText(), "HD Camera (/dev/video0): YUY2 1280 x 720, 15 fps");
     EXPECT_TRUE(control.HasSourceDialog());
     EXPECT_TRUE(control.HasFormatDialog());
     const std::string frame = (temp.path() / "frame.bmp").string();
     control.SaveFrameDIB(frame);
-    EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, 1280);
 
     dialogs.onSourceDialog = [](DeviceControlSet& controls) { controls.setValue(V4L2_CID_BRIGHTNESS, 90); };
     control.ShowSourceDialog();
@@ -279,16 +284,16 @@ TEST_F(V4l2DevicePath, CameraConnectsSavesAndOffersItsDialogs)
 
     // The fake camera's element gives raw pictures only: Motion-JPEG is refused at the link, and
     // the camera goes on in its old format.
-    EXPECT_THROW(control.applyFormat({"MJPG", 1280, 720, 30, 1}), CaptureError);
-    EXPECT_EQ(control.currentFormat(), (VideoFormat{"YUY2", 640, 480, 30, 1}));
+    EXPECT_THROW(control.applyFormat({"MJPG", 640, 480, 30, 1}), CaptureError);
+    EXPECT_EQ(control.currentFormat(), (VideoFormat{"YUY2", 1280, 720, 15, 1}));
     control.SaveFrameDIB(frame);
-    EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, 1280);
     ASSERT_FALSE(events.errors.empty());
     EXPECT_EQ(events.errors.back().code, CaptureErrorCode::kFormatRefused);
 
-    control.applyFormat({"YUY2", 1280, 720, 15, 1});
+    control.applyFormat({"YUY2", 640, 480, 30, 1});
     control.SaveFrameDIB(frame);
-    EXPECT_EQ(testing::summarizeBmp(frame).width, 1280);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
 
     // A camera without a control table has no settings dialog, and only one format.
     control.setDriverIndex(1);
