@@ -18,7 +18,7 @@
 namespace quintarn {
 namespace {
 
-TEST(WebcamCapsTest, FormatsAsV4l2srcReportsThem)
+TEST(WebcamCapsTest, FormatsAndDefaultAsV4l2srcReportsThem)
 {
     gst_init(nullptr, nullptr);
     struct Case {
@@ -27,6 +27,7 @@ TEST(WebcamCapsTest, FormatsAsV4l2srcReportsThem)
         std::size_t count;
         std::vector<VideoFormat> among;
         std::vector<VideoFormat> notAmong;
+        VideoFormat chosen;  // the default: largest size at 15 fps or more, at the lowest such rate
     };
     const std::vector<Case> cases{
         {"a rate list with NTSC and half rates",
@@ -35,19 +36,22 @@ TEST(WebcamCapsTest, FormatsAsV4l2srcReportsThem)
          "framerate=(fraction){ 30/1, 30000/1001, 15/1, 15/2 }",
          4,
          {{"YUY2", 640, 480, 30, 1}, {"YUY2", 640, 480, 30000, 1001}, {"YUY2", 640, 480, 15, 2}},
-         {}},
+         {},
+         {"YUY2", 640, 480, 15, 1}},
         {"a fraction range",
          "video/x-raw, format=(string)YUY2, width=(int)1280, height=(int)720, framerate=(fraction)[ 5/1, "
          "10/1 ]",
          2,
          {{"YUY2", 1280, 720, 10, 1}, {"YUY2", 1280, 720, 5, 1}},
-         {{"YUY2", 1280, 720, 15, 1}}},
+         {{"YUY2", 1280, 720, 15, 1}},
+         {"YUY2", 1280, 720, 10, 1}},  // nothing at 15 fps: the fastest
         {"stepped sizes and the any-rate fallback",
          "video/x-raw, format=(string)NV12, width=(int)[ 160, 1920, 16 ], height=(int)[ 120, 1080, 8 ], "
          "framerate=(fraction)[ 0/1, 2147483647/1 ]",
          13 * 10,  // 13 common sizes inside (1600 x 1200 is taller), 10 common rates
          {{"NV12", 1920, 1080, 60, 1}, {"NV12", 640, 480, 1, 1}, {"NV12", 720, 576, 25, 1}},
-         {{"NV12", 1600, 1200, 30, 1}, {"NV12", 1920, 1080, 0, 1}}},
+         {{"NV12", 1600, 1200, 30, 1}, {"NV12", 1920, 1080, 0, 1}},
+         {"NV12", 1920, 1080, 15, 1}},
         {"H.264, Bayer and DMA-buf entries left out",
          "video/x-h264, stream-format=(string)byte-stream, alignment=(string)au, width=(int)1920, "
          "height=(int)1080, framerate=(fraction)30/1; "
@@ -57,7 +61,23 @@ TEST(WebcamCapsTest, FormatsAsV4l2srcReportsThem)
          "image/jpeg, width=(int)1920, height=(int)1080, framerate=(fraction){ 30/1, 15/1 }",
          2,
          {{"MJPG", 1920, 1080, 30, 1}, {"MJPG", 1920, 1080, 15, 1}},
-         {}},
+         {},
+         {"MJPG", 1920, 1080, 15, 1}},
+        {"a common 1080p webcam: raw 640 x 480, Motion-JPEG 1920 x 1080",
+         "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480, framerate=(fraction)30/1; "
+         "image/jpeg, width=(int)1920, height=(int)1080, framerate=(fraction)30/1",
+         2,
+         {},
+         {},
+         {"MJPG", 1920, 1080, 30, 1}},
+        {"raw wins at equal size and rate",
+         "image/jpeg, width=(int)1280, height=(int)720, framerate=(fraction){ 30/1, 15/1 }; "
+         "video/x-raw, format=(string)YUY2, width=(int)1280, height=(int)720, framerate=(fraction){ 30/1, "
+         "15/1 }",
+         4,
+         {},
+         {},
+         {"YUY2", 1280, 720, 15, 1}},
     };
     for (const Case& c : cases) {
         GstCapsPtr caps(gst_caps_from_string(c.caps));
@@ -72,6 +92,8 @@ TEST(WebcamCapsTest, FormatsAsV4l2srcReportsThem)
             EXPECT_EQ(std::find(formats.begin(), formats.end(), format), formats.end())
                 << c.name << ": " << format.describe();
         }
+        const VideoFormat chosen = VideoFormatCaps::chooseDefault(formats);
+        EXPECT_EQ(chosen, c.chosen) << c.name << ": " << chosen.describe();
     }
 }
 
