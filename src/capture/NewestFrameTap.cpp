@@ -93,29 +93,37 @@ GstSamplePtr NewestFrameTap::newest(int settleFrames, Clock::time_point settleDe
 GstSamplePtr NewestFrameTap::newestWhole(std::vector<GstSamplePtr> recent, std::vector<Compressed> compressed,
                                          Clock::duration staleAfter)
 {
+    bool damageFound = false;
     for (auto sample = recent.rbegin(); sample != recent.rend(); ++sample) {
         const GstClockTime timestamp = timestampOf(sample->get());
         const auto source = std::find_if(compressed.rbegin(), compressed.rend(),
                                          [&](const Compressed& jpeg) { return jpeg.timestamp == timestamp; });
-        if (source != compressed.rend() &&
-            JpegIntegrity::isWhole(source->bytes->data(), source->bytes->size())) {
+        if (source == compressed.rend()) {
+            continue;  // its JPEG is no longer kept (or was never told apart)
+        }
+        if (JpegIntegrity::isWhole(source->bytes->data(), source->bytes->size())) {
             std::lock_guard lock(mutex_);
             lastWhole_.reset(gst_sample_ref(sample->get()));
             lastWholeTime_ = Clock::now();
             return std::move(*sample);
         }
+        damageFound = true;
     }
     std::lock_guard lock(mutex_);
     if (lastWhole_ && Clock::now() - lastWholeTime_ <= staleAfter) {
         return GstSamplePtr(gst_sample_ref(lastWhole_.get()));
+    }
+    if (!damageFound && !recent.empty()) {
+        return std::move(recent.back());  // nothing to check it by: no damage known
     }
     throw CaptureError("The newest pictures from " + deviceName_ + " arrived damaged");
 }
 
 void NewestFrameTap::noteCompressed(GstBuffer* jpeg)
 {
+    // Paired with its decoded picture by timestamp; a source without them cannot be checked.
     GstMapInfo map;
-    if (!gst_buffer_map(jpeg, &map, GST_MAP_READ)) {
+    if (!GST_BUFFER_PTS_IS_VALID(jpeg) || !gst_buffer_map(jpeg, &map, GST_MAP_READ)) {
         return;
     }
     // A copy: the camera's own buffers go back to it at once, or it runs out of them.
