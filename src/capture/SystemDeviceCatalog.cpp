@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <linux/videodev2.h>
 #include <map>
@@ -189,6 +190,30 @@ std::vector<std::shared_ptr<AudioDevice>> SystemDeviceCatalog::audioDevices()
     }
     audio_ = devices;
     return devices;
+}
+
+std::string SystemDeviceCatalog::missingVideoDevices()
+{
+    const auto listed = videoDevices();
+    std::string refused;
+    for (const std::string& node : v4l2_ ? v4l2_->deviceNodes() : std::vector<std::string>{}) {
+        const bool isListed = std::any_of(listed.begin(), listed.end(),
+                                          [&](const auto& device) { return device->location() == node; });
+        if (isListed) {
+            continue;
+        }
+        const int handle = v4l2_->open(node);
+        if (handle >= 0) {
+            v4l2_->close(handle);
+        } else if (handle == -EACCES || handle == -EPERM) {
+            refused += (refused.empty() ? "" : ", ") + node;
+        }
+    }
+    if (refused.empty()) {
+        return {};
+    }
+    return "This user may not open the camera " + refused +
+           ": permission denied (on most systems a member of the group \"video\" may)";
 }
 
 void SystemDeviceCatalog::startWatching()

@@ -30,6 +30,8 @@ public:
 
     std::vector<std::shared_ptr<CaptureDevice>> videoDevices() override;
     std::vector<std::shared_ptr<AudioDevice>> audioDevices() override;
+    // The device nodes left out because this user may not open them (the providers skip those).
+    std::string missingVideoDevices() override;
     void startWatching() override;
     void reportChangesTo(DeviceCatalogListener* listener) override;
 

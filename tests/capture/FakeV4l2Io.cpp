@@ -27,11 +27,28 @@ void FakeV4l2Io::addControl(const std::string& path, std::uint32_t id, std::uint
 
 int FakeV4l2Io::open(const std::string& path)
 {
+    if (std::find(denied_.begin(), denied_.end(), path) != denied_.end()) {
+        return -EACCES;
+    }
     if (cameras_.count(path) == 0) {
         return -ENOENT;
     }
     handles_[nextHandle_] = path;
     return nextHandle_++;
+}
+
+std::vector<std::string> FakeV4l2Io::deviceNodes()
+{
+    std::vector<std::string> nodes = denied_;
+    for (const auto& [path, controls] : cameras_) {
+        if (std::find(nodes.begin(), nodes.end(), path) == nodes.end()) {
+            nodes.push_back(path);
+        }
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;  // /dev/video2 before /dev/video10
+    });
+    return nodes;
 }
 
 void FakeV4l2Io::close(int handle)

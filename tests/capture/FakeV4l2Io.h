@@ -23,6 +23,10 @@ public:
                     std::uint32_t flags = 0, std::map<std::uint32_t, std::string> menu = {});
 
     int open(const std::string& path) override;
+    // The cameras' nodes and those refused by denyOpening, in natural order.
+    std::vector<std::string> deviceNodes() override;
+    // `path` exists but this user may not open it (EACCES), as a node outside the group "video".
+    void denyOpening(const std::string& path) { denied_.push_back(path); }
     int ioctl(int handle, unsigned long request, void* argument) override;
     void close(int handle) override;
 
@@ -53,6 +57,7 @@ private:
     std::map<std::string, std::map<std::uint32_t, Control>> cameras_;
     std::map<std::string, std::vector<Pairing>> pairings_;
     std::map<std::string, std::vector<std::uint32_t>> failing_;
+    std::vector<std::string> denied_;
     std::map<int, std::string> handles_;
     int nextHandle_ = 3;
 };

@@ -158,6 +158,58 @@ TEST_F(V4l2DevicePath, KeepsOneEntryPerCameraTheDirectV4l2One)
     }
 }
 
+TEST_F(V4l2DevicePath, NodesThisUserMayNotOpenAreNamedWithTheReason)
+{
+    // The providers leave out nodes they cannot open, so without this the window could only say
+    // that there is no camera.
+    struct Case {
+        const char* name;
+        std::vector<std::string> denied;
+        bool cameraListed;
+        std::string missing;
+    };
+    const std::vector<Case> cases{
+        {"one node refused, nothing listed",
+         {"/dev/video0"},
+         false,
+         "This user may not open the camera /dev/video0: permission denied (on most systems a member of the "
+         "group \"video\" may)"},
+        {"two nodes refused",
+         {"/dev/video10", "/dev/video2"},
+         false,
+         "This user may not open the camera /dev/video2, /dev/video10: permission denied (on most systems a "
+         "member of the group \"video\" may)"},
+        {"a listed camera beside a refused node",
+         {"/dev/video4"},
+         true,
+         "This user may not open the camera /dev/video4: permission denied (on most systems a member of the "
+         "group \"video\" may)"},
+        {"nothing refused", {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        auto io = std::make_shared<FakeV4l2Io>();
+        auto caseMonitor = std::make_shared<ListMonitor>();
+        for (const std::string& node : c.denied) {
+            io->denyOpening(node);
+        }
+        if (c.cameraListed) {
+            io->addControl("/dev/video0", V4L2_CID_BRIGHTNESS, V4L2_CTRL_TYPE_INTEGER, "Brightness", 0, 255,
+                           1, 128);
+            caseMonitor->add({"HD Camera", kWebcamCaps, "/dev/video0"});
+        }
+        SystemDeviceCatalog catalog(caseMonitor, io, false);
+        EXPECT_EQ(catalog.missingVideoDevices(), c.missing) << c.name;
+    }
+
+    // With nothing listed, the reason is what the control says of its device (the status panel).
+    v4l2->denyOpening("/dev/video0");
+    GstCaptureControlOptions options;
+    options.catalog = std::make_shared<SystemDeviceCatalog>(monitor, v4l2, false);
+    GstCaptureControl control(options);
+    EXPECT_EQ(control.DriverCount(), 0);
+    EXPECT_EQ(control.InfoText(), cases[0].missing);
+}
+
 TEST_F(V4l2DevicePath, TestPatternIsListedOnlyWhenTheEnvironmentSaysOne)
 {
     struct Case {
