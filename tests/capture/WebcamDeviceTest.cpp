@@ -1,19 +1,12 @@
 // What a webcam's device gives: the formats of its caps, the colours of its saved pictures, its
 // nodes as one camera, and a camera held by another program at start-up.
 #include "CaptureControlFixture.h"
-#include "FakeCameraDevice.h"
-#include "capture/ExposureSettling.h"
-#include "capture/GstVideoDevice.h"
-#include "capture/JpegIntegrity.h"
 #include "capture/PhysicalCamera.h"
 #include "capture/SampleBmpEncoder.h"
 #include "capture/VideoFormatCaps.h"
 
 #include <cmath>
-#include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
-#include <optional>
-#include <thread>
 
 namespace quintarn {
 namespace {

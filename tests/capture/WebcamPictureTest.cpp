@@ -5,13 +5,8 @@
 #include "capture/ExposureSettling.h"
 #include "capture/GstVideoDevice.h"
 #include "capture/JpegIntegrity.h"
-#include "capture/PhysicalCamera.h"
-#include "capture/SampleBmpEncoder.h"
-#include "capture/VideoFormatCaps.h"
 
-#include <cmath>
 #include <gst/app/gstappsink.h>
-#include <gst/video/video.h>
 #include <optional>
 #include <thread>
 
