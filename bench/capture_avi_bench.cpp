@@ -158,6 +158,8 @@ int main(int argc, char** argv)
     quintarn::GstCaptureControl control(options);
     StopAfter stopper(control, std::chrono::seconds(seconds));
     control.setEventSink(&stopper);
+    // The format the gst-launch-1.0 pipeline below is given (the test pattern starts larger).
+    control.applyFormat({"YUY2", 640, 480, 30, 1});
     const quintarn::VideoFormat format = control.currentFormat();
     std::printf("Capture of the test pattern, %s, Motion-JPEG in AVI, %d s\n", format.describe().c_str(),
                 seconds);

@@ -1,6 +1,8 @@
 #include "capture/CapturePipeline.h"
 
 #include "capture/CaptureError.h"
+#include "capture/CaptureErrorText.h"
+#include "capture/JpegIntegrity.h"
 #include "capture/PipelineElements.h"
 #include "capture/VideoFormatCaps.h"
 
@@ -18,20 +20,6 @@ constexpr auto kShortestStaleness = std::chrono::seconds(2);
 const char* fastIntermediateFormat(const std::string& devicePixelFormat)
 {
     return devicePixelFormat == "YUY2" || devicePixelFormat == "UYVY" ? "AYUV" : nullptr;
-}
-
-std::string errorText(GstMessage* message)
-{
-    GError* rawError = nullptr;
-    gchar* rawDebug = nullptr;
-    gst_message_parse_error(message, &rawError, &rawDebug);
-    GErrorPtr error(rawError);
-    GCharPtr debug(rawDebug);
-    std::string text = error ? error->message : "Unknown GStreamer error";
-    if (debug && std::string(debug.get()).find("not-negotiated") != std::string::npos) {
-        text += " (the device refused the format)";
-    }
-    return text;
 }
 
 }  // namespace
@@ -108,6 +96,8 @@ GstElement* CapturePipeline::addSourceChain(GstBin* bin, GstElement*& deviceConv
     GstElement* formatFilter = add(bin, "capsfilter");
     g_object_set(formatFilter, "caps", VideoFormatCaps::toCaps(plan_.format).get(), nullptr);
     link(source_, formatFilter);
+    GstPadPtr deviceOutput(gst_element_get_static_pad(formatFilter, "src"));
+    gst_pad_add_probe(deviceOutput.get(), GST_PAD_PROBE_TYPE_BUFFER, onSourcePicture, this, nullptr);
     GstElement* last = formatFilter;
     if (plan_.format.isMotionJpeg()) {
         // Decoding gets its own thread so the device's buffers are returned at once.
@@ -185,7 +175,9 @@ GstBusSyncReply CapturePipeline::onBusSync(GstBus*, GstMessage* message, gpointe
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         // Recorded at once, on the thread that posts it, so a save that waits for a picture
         // learns of the failure without waiting for the window's event loop.
-        static_cast<CapturePipeline*>(self)->newestFrame_.recordFailure(errorText(message));
+        auto* pipeline = static_cast<CapturePipeline*>(self);
+        pipeline->newestFrame_.recordFailure(
+            CaptureErrorText::describe(message, pipeline->plan_.device->displayName()));
     }
     return GST_BUS_PASS;
 }
@@ -195,11 +187,35 @@ gboolean CapturePipeline::onBusMessage(GstBus*, GstMessage* message, gpointer se
     auto* self = static_cast<CapturePipeline*>(selfPointer);
     // Each branch reports last, touching nothing of this pipeline afterwards.
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        self->onFailure_(errorText(message));
+        self->onFailure_(CaptureErrorText::describe(message, self->plan_.device->displayName()));
     } else {
         self->relay_->deliver(message, self->events_);
     }
     return G_SOURCE_CONTINUE;
+}
+
+GstPadProbeReturn CapturePipeline::onSourcePicture(GstPad*, GstPadProbeInfo* info, gpointer selfPointer)
+{
+    auto* self = static_cast<CapturePipeline*>(selfPointer);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    // v4l2src marks the buffers the driver flagged (a USB transfer that lost data); a picture cut
+    // short has no end marker. Neither is shown, recorded or kept for a save.
+    if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_CORRUPTED)) {
+        return GST_PAD_PROBE_DROP;
+    }
+    if (self->plan_.format.isMotionJpeg()) {
+        GstMapInfo map;
+        bool looksWhole = false;
+        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            looksWhole = JpegIntegrity::looksWhole(map.data, map.size);
+            gst_buffer_unmap(buffer, &map);
+        }
+        if (!looksWhole) {
+            return GST_PAD_PROBE_DROP;
+        }
+        self->newestFrame_.noteCompressed(buffer);
+    }
+    return GST_PAD_PROBE_OK;
 }
 
 GstPadProbeReturn CapturePipeline::onDevicePicture(GstPad*, GstPadProbeInfo* info, gpointer selfPointer)

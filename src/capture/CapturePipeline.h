@@ -23,6 +23,8 @@ namespace quintarn {
 //     tee. ! appsink          the live preview (PreviewTap)
 //     tee. ! ... ! filesink   the recording, during a capture (RecordingBranch)
 //
+// Pictures the device marks damaged, and JPEGs cut short, are dropped behind the caps filter.
+//
 // While live every picture is converted once, to the preview's 32-bit BGRx; during a capture the
 // tee passes the device's own format, so the encoder starts from the original pictures.
 //
@@ -83,6 +85,7 @@ private:
 
     static GstBusSyncReply onBusSync(GstBus* bus, GstMessage* message, gpointer self);
     static gboolean onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    static GstPadProbeReturn onSourcePicture(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     static GstPadProbeReturn onDevicePicture(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
     PipelinePlan plan_;

@@ -43,6 +43,10 @@ void CaptureStartup::run(Options options, CaptureEvents& events, const CaptureSe
     }
     catalog_ = options.catalog ? options.catalog : SystemDeviceCatalog::forThisMachine();
     session_ = std::make_unique<DeviceSession>(catalog_->videoDevices(), events, settings, options.timeouts);
+    if (session_->devices().empty()) {
+        // Say why, where a camera is there but may not be opened.
+        session_->setFailure(catalog_->missingVideoDevices());
+    }
     if (options.connectFirstDevice) {
         // The audio sources are listed while the first device starts: after its elements are
         // made, as GStreamer loads one plugin at a time and PulseAudio's would hold up the device's.

@@ -15,6 +15,9 @@ public:
     virtual ~DeviceCatalog() = default;
     virtual std::vector<std::shared_ptr<CaptureDevice>> videoDevices() = 0;
     virtual std::vector<std::shared_ptr<AudioDevice>> audioDevices() = 0;
+    // Why video devices of the machine are missing from videoDevices() (nodes this user may not
+    // open), in plain words; empty when none are known to be.
+    virtual std::string missingVideoDevices() { return {}; }
 
     // Following the machine's devices after the first list takes two steps: the slow one (the
     // providers start watching) on any thread, then the delivery of what changes to `listener`,

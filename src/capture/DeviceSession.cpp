@@ -2,7 +2,10 @@
 
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
+#include "capture/PhysicalCamera.h"
 #include "capture/VideoFormatCaps.h"
+
+#include <set>
 
 namespace quintarn {
 
@@ -15,6 +18,9 @@ DeviceSession::DeviceSession(std::vector<std::shared_ptr<CaptureDevice>> devices
 
 DeviceSession::~DeviceSession()
 {
+    if (noticeSource_ != 0) {
+        g_source_remove(noticeSource_);
+    }
     if (watchSource_ != 0) {
         g_source_remove(watchSource_);
     }
@@ -23,21 +29,49 @@ DeviceSession::~DeviceSession()
 
 void DeviceSession::connectFirstWorking(const std::function<void()>& whileStarting)
 {
+    // A camera that fails (held by another program, not permitted) is not replaced by another node
+    // of the same camera (a laptop's infrared one shows a grey picture); the reason is kept, to
+    // be told once the window listens.
+    std::set<std::string> failedCameras;
+    std::string firstFailure;
     for (std::size_t index = 0; index < devices_.size(); ++index) {
+        const std::string camera = PhysicalCamera::of(devices_[index]->identity());
+        if (failedCameras.contains(camera)) {
+            continue;
+        }
         const VideoFormat start = VideoFormatCaps::chooseDefault(devices_[index]->formats());
         try {
             adopt(startPipeline(static_cast<int>(index), start, std::nullopt, whileStarting),
                   static_cast<int>(index), start);
+            startupNotice_ = firstFailure;
             return;
         } catch (const CaptureError& error) {
+            failedCameras.insert(camera);
             lastFailure_ =
                 "Could not connect to " + devices_[index]->displayName() + ": " + error.description();
+            firstFailure = firstFailure.empty() ? lastFailure_ : firstFailure;
         }
     }
+    // The first device is the one the user meant; its reason is the one to tell.
+    lastFailure_ = firstFailure.empty() ? lastFailure_ : firstFailure;
+    startupNotice_ = firstFailure;
 }
 
 void DeviceSession::takeOverOnThisThread()
 {
+    if (!startupNotice_.empty() && noticeSource_ == 0) {
+        // From the window's event loop: the window listens from just after the take-over.
+        noticeSource_ = g_idle_add(
+            [](gpointer selfPointer) -> gboolean {
+                auto* self = static_cast<DeviceSession*>(selfPointer);
+                self->noticeSource_ = 0;
+                const std::string notice = std::move(self->startupNotice_);
+                self->startupNotice_.clear();
+                self->events_.OnError(CaptureErrorCode::kConnectFailed, notice);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
     busWatchDeferred_ = false;
     if (pipeline_) {
         pipeline_->watchBus();

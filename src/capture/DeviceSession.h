@@ -47,13 +47,15 @@ public:
     DeviceSession& operator=(const DeviceSession&) = delete;
 
     // During start-up, on a thread of its own: connects the first device that works in its
-    // default format, so a busy camera does not leave the program without a picture.
+    // default format, so a busy camera does not leave the program without a picture; never
+    // another node of a camera that failed. Why a device failed is raised as OnError once the
+    // session is on the window's thread.
     // `whileStarting` as for CapturePipeline::start.
     void connectFirstWorking(const std::function<void()>& whileStarting);
     // Why nothing is connected, when something stands in the way of every device.
     void setFailure(std::string failure) { lastFailure_ = std::move(failure); }
     // Once the session is used on the window's thread: the pipeline reports here from now on,
-    // and the connected camera is watched over.
+    // the connected camera is watched over, and a start-up failure is told.
     void takeOverOnThisThread();
 
     const std::vector<std::shared_ptr<CaptureDevice>>& devices() const { return devices_; }
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<DeviceControlSet> controls_;
     std::chrono::steady_clock::time_point connectedAt_;
     std::string lastFailure_;
+    std::string startupNotice_;  // why the start-up passed a device over, until told
     bool lossReported_ = false;  // the connected device's loss went out as OnError once
 
     std::vector<bool> gone_;                                              // per device
@@ -142,6 +145,7 @@ private:
     RestartSchedule restarts_;
     std::chrono::steady_clock::time_point lastStart_;  // of the last restart
     guint watchSource_ = 0;
+    guint noticeSource_ = 0;  // tells startupNotice_ from the window's event loop
 };
 
 }  // namespace quintarn

@@ -23,7 +23,19 @@ std::string GstVideoDevice::devicePathOf(GstDevice* device)
             return path;
         }
     }
+    // PipeWire's "object.path" ("v4l2:/dev/video0") where a version leaves the other out.
+    const std::string prefix = "v4l2:";
+    if (const gchar* objectPath = gst_structure_get_string(properties.get(), "object.path");
+        objectPath != nullptr && std::string(objectPath).starts_with(prefix)) {
+        return std::string(objectPath).substr(prefix.size());
+    }
     return {};
+}
+
+bool GstVideoDevice::madeByV4l2Provider(GstDevice* device)
+{
+    GstStructurePtr properties(gst_device_get_properties(device));
+    return properties && gst_structure_has_name(properties.get(), "v4l2deviceprovider");
 }
 
 std::string GstVideoDevice::displayName() const

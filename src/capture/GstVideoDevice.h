@@ -16,6 +16,10 @@ public:
 
     // The device node ("/dev/video0") from the device's properties, or empty.
     static std::string devicePathOf(GstDevice* device);
+    // Whether GStreamer's own V4L2 provider made `device`, so its element is a v4l2src on the
+    // node itself. PipeWire's provider lists the same cameras again, with "device.api" "v4l2"
+    // too; its properties carry the provider's name ("pipewire-proplist"), as every provider's do.
+    static bool madeByV4l2Provider(GstDevice* device);
 
     std::string displayName() const override;
     std::string location() const override;

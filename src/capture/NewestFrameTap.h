@@ -1,13 +1,17 @@
 #pragma once
 
+#include "capture/ExposureSettling.h"
 #include "capture/GstPointers.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <gst/app/gstappsink.h>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace quintarn {
 
@@ -15,6 +19,10 @@ namespace quintarn {
 // the tee that holds one picture in whatever format the tee passes (32-bit BGRx while live, the
 // device's own during a capture). Nothing is converted here: pictures arrive 30 times a second
 // and are saved at most every few seconds, so the conversion to a bitmap's rows waits for a save.
+//
+// A camera's MJPEG pictures may arrive damaged; the decoder still makes pictures of them. So the
+// compressed pictures of the last few decoded ones are kept too (noteCompressed), and a save takes
+// the newest picture whose JPEG checks out whole (JpegIntegrity), else the last one that did.
 //
 // It is also where a failure of the pipeline is recorded, from whichever thread learns of it
 // first, so a caller waiting for a picture learns of the failure at once.
@@ -34,10 +42,15 @@ public:
     // CaptureError with the failure, or when no picture came in time.
     void awaitFirstPicture(std::chrono::milliseconds timeout);
 
-    // The newest picture for a save. Waits (until `settleDeadline`) only for the first
-    // `settleFrames` pictures after connecting, while a camera's exposure settles; a device that
-    // has delivered before and now sends nothing fails at once, when its newest picture is older
-    // than `staleAfter`, rather than holding up the window. Throws CaptureError with what is wrong.
+    // Keeps a copy of a compressed (JPEG) picture from before the decoder, for the check of the
+    // decoded picture with its timestamp. Called on the streaming thread.
+    void noteCompressed(GstBuffer* jpeg);
+
+    // The newest undamaged picture for a save. After connecting it waits (until `settleDeadline`)
+    // for at least `settleFrames` pictures and for the picture's brightness to settle (see
+    // ExposureSettling); once settled nothing is waited for. A device that has delivered before
+    // and now sends nothing fails at once, when its newest picture is older than `staleAfter`,
+    // rather than holding up the window. Throws CaptureError with what is wrong.
     GstSamplePtr newest(int settleFrames, Clock::time_point settleDeadline, Clock::duration staleAfter);
 
     // How long since the newest picture arrived (since the tap was made, before the first).
@@ -48,12 +61,26 @@ public:
     std::string failureMessage() const;
 
 private:
+    struct Compressed {
+        GstClockTime timestamp = GST_CLOCK_TIME_NONE;
+        std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    };
+
     static GstFlowReturn onNewSample(GstAppSink* sink, gpointer self);
+    // The newest of the recent pictures whose JPEG is whole; the newest picture when the device
+    // sends no JPEG. Called without the lock held: the check of a picture takes milliseconds.
+    GstSamplePtr newestWhole(std::vector<GstSamplePtr> recent, std::vector<Compressed> compressed,
+                             Clock::duration staleAfter);
 
     std::string deviceName_;
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     GstSamplePtr newest_;
+    ExposureSettling exposure_;
+    std::deque<GstSamplePtr> recent_;    // newest last; kept only while JPEGs arrive
+    std::deque<Compressed> compressed_;  // newest last
+    GstSamplePtr lastWhole_;             // the last picture a save found whole
+    Clock::time_point lastWholeTime_{};
     std::uint64_t count_ = 0;
     Clock::time_point newestTime_ = Clock::now();
     bool failed_ = false;

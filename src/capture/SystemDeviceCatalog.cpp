@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <linux/videodev2.h>
 #include <map>
@@ -118,7 +119,7 @@ std::vector<std::shared_ptr<CaptureDevice>> SystemDeviceCatalog::videoDevices()
         Candidate candidate;
         candidate.name = displayNameOf(device.get());
         candidate.path = GstVideoDevice::devicePathOf(device.get());
-        candidate.isV4l2 = stringProperty(device.get(), "device.api") == "v4l2";
+        candidate.isV4l2 = GstVideoDevice::madeByV4l2Provider(device.get());
         candidate.device = std::move(device);
         candidates.push_back(std::move(candidate));
     }
@@ -191,6 +192,30 @@ std::vector<std::shared_ptr<AudioDevice>> SystemDeviceCatalog::audioDevices()
     return devices;
 }
 
+std::string SystemDeviceCatalog::missingVideoDevices()
+{
+    const auto listed = videoDevices();
+    std::string refused;
+    for (const std::string& node : v4l2_ ? v4l2_->deviceNodes() : std::vector<std::string>{}) {
+        const bool isListed = std::any_of(listed.begin(), listed.end(),
+                                          [&](const auto& device) { return device->location() == node; });
+        if (isListed) {
+            continue;
+        }
+        const int handle = v4l2_->open(node);
+        if (handle >= 0) {
+            v4l2_->close(handle);
+        } else if (handle == -EACCES || handle == -EPERM) {
+            refused += (refused.empty() ? "" : ", ") + node;
+        }
+    }
+    if (refused.empty()) {
+        return {};
+    }
+    return "This user may not open the camera " + refused +
+           ": permission denied (on most systems a member of the group \"video\" may)";
+}
+
 void SystemDeviceCatalog::startWatching()
 {
     if (!watch_) {
@@ -219,7 +244,7 @@ std::shared_ptr<CaptureDevice> SystemDeviceCatalog::deviceFromWatch(GstDevice* d
     }
     const std::string path = GstVideoDevice::devicePathOf(device);
     std::string name = displayNameOf(device);
-    const bool isV4l2 = stringProperty(device, "device.api") == "v4l2";
+    const bool isV4l2 = GstVideoDevice::madeByV4l2Provider(device);
     const std::string identity = DeviceIdentity::of(device);
     bool nameTaken = false;
     for (const auto& known : video_.value_or(std::vector<std::shared_ptr<CaptureDevice>>{})) {

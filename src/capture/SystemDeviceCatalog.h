@@ -15,9 +15,11 @@ namespace quintarn {
 //
 // Video sources: nodes that cannot capture pictures (V4L2 metadata nodes: no video caps, or no
 // capture capability) are skipped; when a camera appears both as a V4L2 node and through another
-// provider (PipeWire), the V4L2 node is kept. Order: device nodes in natural order (/dev/video2
-// before /dev/video10), then the others by name. Two devices with one name are told apart by
-// their node. The test pattern comes last when asked for, and a test tone joins the audio sources.
+// provider (PipeWire, whose copy names the same node), the V4L2 node is kept: the direct one,
+// whose controls and errors are the camera's own. Devices are told apart by the provider that made
+// them, not by "device.api", which PipeWire's copies report as "v4l2" too. Order: device nodes in natural
+// order (/dev/video2 before /dev/video10), then the others by name. Two devices with one name are told apart
+// by their node. The test pattern comes last when asked for, and a test tone joins the audio sources.
 class SystemDeviceCatalog : public DeviceCatalog {
 public:
     SystemDeviceCatalog(std::shared_ptr<DeviceMonitorPort> monitor, std::shared_ptr<V4l2Io> v4l2,
@@ -28,6 +30,8 @@ public:
 
     std::vector<std::shared_ptr<CaptureDevice>> videoDevices() override;
     std::vector<std::shared_ptr<AudioDevice>> audioDevices() override;
+    // The device nodes left out because this user may not open them (the providers skip those).
+    std::string missingVideoDevices() override;
     void startWatching() override;
     void reportChangesTo(DeviceCatalogListener* listener) override;
 

@@ -10,6 +10,7 @@ public:
     int open(const std::string& path) override;
     int ioctl(int handle, unsigned long request, void* argument) override;
     void close(int handle) override;
+    std::vector<std::string> deviceNodes() override;
 };
 
 }  // namespace quintarn

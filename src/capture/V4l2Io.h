@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quintarn {
 
@@ -13,6 +14,8 @@ public:
     virtual int open(const std::string& path) = 0;
     virtual int ioctl(int handle, unsigned long request, void* argument) = 0;
     virtual void close(int handle) = 0;
+    // The machine's V4L2 device nodes ("/dev/video0"...), in natural order; none where unknown.
+    virtual std::vector<std::string> deviceNodes() { return {}; }
 };
 
 }  // namespace quintarn

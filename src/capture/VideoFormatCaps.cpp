@@ -220,13 +220,14 @@ VideoFormat VideoFormatCaps::chooseDefault(const std::vector<VideoFormat>& offer
     if (offered.empty()) {
         return {};
     }
-    constexpr long kPreferredArea = 640L * 480L;
+    constexpr double kSmoothest = 15.0;  // frames a second the preview needs to look live
     auto rank = [&](const VideoFormat& format) {
         const double fps = format.framesPerSecond();
-        const bool smooth = fps <= 0 || fps >= 15;
-        const long areaDistance = std::labs(static_cast<long>(format.width) * format.height - kPreferredArea);
-        const double rateDistance = fps <= 0 ? 0 : std::fabs(fps - 30);
-        return std::make_tuple(!smooth, areaDistance, rateDistance, format.isMotionJpeg());
+        const bool smooth = fps <= 0 || fps >= kSmoothest;
+        const long area = static_cast<long>(format.width) * format.height;
+        // Among smooth rates the lowest (fewer pictures to decode); below them the fastest.
+        const double rateRank = smooth ? fps : -fps;
+        return std::make_tuple(!smooth, -area, rateRank, format.isMotionJpeg());
     };
     return *std::min_element(offered.begin(), offered.end(),
                              [&](const VideoFormat& a, const VideoFormat& b) { return rank(a) < rank(b); });

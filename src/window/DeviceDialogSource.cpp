@@ -1,6 +1,7 @@
 #include "window/DeviceDialogSource.h"
 
 #include "capture/CaptureError.h"
+#include "capture/ControlRestoreOrder.h"
 #include "window/DialogSizing.h"
 
 #include <QCheckBox>
@@ -155,10 +156,8 @@ void DeviceDialogSource::restoreDefaults()
 
 void DeviceDialogSource::reject()
 {
-    for (const DeviceControl& control : opened_) {
-        if (control.kind == DeviceControl::Kind::Button) {
-            continue;
-        }
+    // Automatic controls first, so their manual partners take the values written after them.
+    for (const DeviceControl& control : ControlRestoreOrder::of(opened_)) {
         try {
             controls_.setValue(control.id, control.value);
         } catch (const CaptureError&) {
@@ -166,6 +165,21 @@ void DeviceDialogSource::reject()
         }
     }
     QDialog::reject();
+}
+
+void DeviceDialogSource::refillMenu(QComboBox& combo, const DeviceControl& control)
+{
+    bool same = combo.count() == static_cast<int>(control.menuItems.size());
+    for (int index = 0; same && index < combo.count(); ++index) {
+        const auto& [value, label] = control.menuItems[static_cast<std::size_t>(index)];
+        same = combo.itemData(index).toInt() == value && combo.itemText(index).toStdString() == label;
+    }
+    if (!same) {
+        combo.clear();
+        for (const auto& [value, label] : control.menuItems) {
+            combo.addItem(QString::fromStdString(label), value);
+        }
+    }
 }
 
 void DeviceDialogSource::refresh()
@@ -177,11 +191,17 @@ void DeviceDialogSource::refresh()
             continue;
         }
         editor->setEnabled(!control.inactive);
+        // Ranges and menus are read again too: a camera may change them with another control.
         if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+            spin->setRange(control.minimum, control.maximum);
+            if (auto* slider = spin->parentWidget()->findChild<QSlider*>()) {
+                slider->setRange(control.minimum, control.maximum);
+            }
             spin->setValue(control.value);
         } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
             box->setChecked(control.value != 0);
         } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            refillMenu(*combo, control);
             combo->setCurrentIndex(combo->findData(control.value));
         }
     }

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -14,7 +15,8 @@ namespace quintarn {
 
 // "Camera Settings": the device's own controls (brightness, contrast, exposure, white balance,
 // focus...), each with its range and default. A change applies to the running device at once;
-// Defaults puts every control back to its default; Cancel restores the values found on opening.
+// Defaults puts every control back to its default; Cancel restores the values found on opening
+// (automatic controls before their manual partners: see ControlRestoreOrder).
 // A value the device refuses is shown as an error and the control shows the device's value again.
 class DeviceDialogSource final : public QDialog {
     Q_OBJECT
@@ -32,7 +34,9 @@ public:
     void reject() override;
 
 private:
+    // Re-reads every control's value, range, menu and whether it may change now.
     void refresh();
+    static void refillMenu(QComboBox& combo, const DeviceControl& control);
 
     DeviceControlSet& controls_;
     std::vector<DeviceControl> opened_;

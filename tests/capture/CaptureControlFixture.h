@@ -10,16 +10,16 @@
 #include "support/TemporaryFolder.h"
 
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <memory>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <cstdio>
-#include <gtest/gtest.h>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace quintarn {
@@ -30,6 +30,11 @@ using testing::ListCatalog;
 using testing::RecordingEvents;
 using testing::ScriptedDevice;
 using testing::ScriptedDialogs;
+
+// The test pattern's default format (VideoFormatCaps::chooseDefault): its largest size at 15
+// frames a second or more, at the lowest such rate; ScriptedDevice offers the same formats.
+inline constexpr int kPatternWidth = 1920;
+inline constexpr int kPatternHeight = 1080;
 
 class CaptureControlTest : public ::testing::Test {
 protected:

@@ -58,9 +58,9 @@ TEST_P(DriverFallBack, FailedSwitchKeepsThePreviousDeviceWorking)
     EXPECT_NE(events.errors[0].text.find(c.expectedMessage), std::string::npos) << events.errors[0].text;
     EXPECT_NE(events.errors[0].code, 0);
     EXPECT_EQ(control->DriverIndex(), 0);
-    EXPECT_EQ(control->InfoText(), "Working Camera (scripted): YUY2 640 x 480, 30 fps");
+    EXPECT_EQ(control->InfoText(), "Working Camera (scripted): YUY2 1920 x 1080, 15 fps");
     control->SaveFrameDIB(framePath(1));
-    EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, kPatternWidth);
 
     control->setDriverIndex(2);
     EXPECT_EQ(control->DriverIndex(), 2);
@@ -141,7 +141,8 @@ TEST_P(FormatChange, NextSavedFrameHasTheNewSize)
     // AutoSize follows, and the window hears of it.
     EXPECT_EQ(control->Width(), c.width);
     EXPECT_EQ(control->Height(), c.height);
-    EXPECT_EQ(preview.areaChanges > areaChangesBefore, c.width != 640 || c.height != 480);
+    EXPECT_EQ(preview.areaChanges > areaChangesBefore,
+              c.width != kPatternWidth || c.height != kPatternHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatChange,
@@ -158,7 +159,7 @@ TEST_F(CaptureControlTest, FormatDialogChoiceAppliesAndRefusedFormatKeepsTheOld)
     auto control = makeTestPatternControl();
     dialogs.formatAnswer = VideoFormat{"NV12", 320, 240, 30, 1};
     control->ShowFormatDialog();
-    EXPECT_EQ(dialogs.shownFormat, (VideoFormat{"YUY2", 640, 480, 30, 1}));
+    EXPECT_EQ(dialogs.shownFormat, (VideoFormat{"YUY2", 1920, 1080, 15, 1}));
     EXPECT_FALSE(dialogs.offeredFormats.empty());
     EXPECT_EQ(control->currentFormat(), *dialogs.formatAnswer);
 
@@ -176,7 +177,7 @@ TEST_F(CaptureControlTest, SizeIsRefusedWhileAutoSizeOrOutOfRange)
 {
     auto control = makeTestPatternControl();
     control->setWidth(200);
-    EXPECT_EQ(control->Width(), 640) << "AutoSize keeps the video's size";
+    EXPECT_EQ(control->Width(), kPatternWidth) << "AutoSize keeps the video's size";
     control->setAutoSize(false);
     control->setWidth(200);
     control->setHeight(150);
@@ -190,7 +191,7 @@ TEST_F(CaptureControlTest, SizeIsRefusedWhileAutoSizeOrOutOfRange)
     EXPECT_EQ(control->Height(), 150);
     const int changesBefore = preview.areaChanges;
     control->setAutoSize(true);
-    EXPECT_EQ(control->Width(), 640);
+    EXPECT_EQ(control->Width(), kPatternWidth);
     EXPECT_EQ(preview.areaChanges, changesBefore + 1);
 }
 

@@ -29,10 +29,10 @@ TEST_F(CaptureControlTest, PreviewStopsWhenDisabledWhileFramesStillSave)
     auto control = makeTestPatternControl();
     ASSERT_TRUE(preview.waitForPictures(3, 5s));
     const auto image = preview.last();
-    EXPECT_EQ(image->width, 640);
-    EXPECT_EQ(image->height, 480);
-    EXPECT_EQ(image->strideBytes, 640 * 4);
-    EXPECT_GE(image->bytes().size(), 640u * 4 * 480);
+    EXPECT_EQ(image->width, kPatternWidth);
+    EXPECT_EQ(image->height, kPatternHeight);
+    EXPECT_EQ(image->strideBytes, kPatternWidth * 4);
+    EXPECT_GE(image->bytes().size(), std::size_t{kPatternWidth} * 4 * kPatternHeight);
 
     control->setPreviewEnabled(false);
     EXPECT_FALSE(control->PreviewEnabled());
@@ -47,7 +47,7 @@ TEST_F(CaptureControlTest, PreviewStopsWhenDisabledWhileFramesStillSave)
     EXPECT_EQ(preview.pictures(), stopped) << "a picture came ten frames after the preview was switched off";
     control->setFrameEventsEnabled(false);
     control->SaveFrameDIB(framePath(1));
-    EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, kPatternWidth);
 
     control->setPreviewEnabled(true);
     EXPECT_TRUE(preview.waitForPictures(stopped + 1, 5s));
@@ -64,19 +64,20 @@ TEST_F(CaptureControlTest, PreviewPicturesShowThePatternAndOutliveTheControl)
     // The pipeline and its buffers are gone; a picture lent to the window is still whole (the
     // sanitizer build reports any read of freed memory here).
     ASSERT_NE(image, nullptr);
-    ASSERT_EQ(image->width, 640);
-    ASSERT_EQ(image->height, 480);
-    ASSERT_GE(image->bytes().size(), static_cast<std::size_t>(image->strideBytes) * 479 + 640 * 4);
+    ASSERT_EQ(image->width, kPatternWidth);
+    ASSERT_EQ(image->height, kPatternHeight);
+    ASSERT_GE(image->bytes().size(),
+              static_cast<std::size_t>(image->strideBytes) * (kPatternHeight - 1) + kPatternWidth * 4);
     std::set<std::uint32_t> coloursOfTopRow;
     std::set<std::uint32_t> coloursOfBottomRow;
-    for (int x = 0; x < 640; ++x) {
+    for (int x = 0; x < kPatternWidth; ++x) {
         const auto colourAt = [&](int y) {
             const std::uint8_t* pixel =
                 image->bytes().data() + static_cast<std::size_t>(y) * image->strideBytes + x * 4;
             return static_cast<std::uint32_t>(pixel[0] | pixel[1] << 8 | pixel[2] << 16);
         };
         coloursOfTopRow.insert(colourAt(0));
-        coloursOfBottomRow.insert(colourAt(479));
+        coloursOfBottomRow.insert(colourAt(kPatternHeight - 1));
     }
     EXPECT_GE(coloursOfTopRow.size(), 7u) << "the seven colour bars";
     EXPECT_GE(coloursOfBottomRow.size(), 4u);
@@ -93,7 +94,7 @@ TEST_F(CaptureControlTest, FrameEventsArriveOnTheWindowThreadOnlyWhenEnabled)
     EXPECT_EQ(events.frames, 0);
     control->setFrameEventsEnabled(true);
     EXPECT_TRUE(testing::pumpMainContextUntil([&] { return events.frames >= 3; }, 20s));
-    EXPECT_EQ(events.lastFrameBytes, 640u * 480 * 2) << "a YUY2 picture";
+    EXPECT_EQ(events.lastFrameBytes, std::size_t{kPatternWidth} * kPatternHeight * 2) << "a YUY2 picture";
     control->setFrameEventsEnabled(false);
     // Events already queued for the window thread may still arrive; none after that.
     ASSERT_TRUE(pumpUntilPictures(preview.pictures() + 3));
@@ -114,15 +115,17 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
             control->SaveFrameDIB(framePath(number));
             ADD_FAILURE() << "a save after the device is lost must fail";
         } catch (const CaptureError& error) {
-            EXPECT_EQ(error.description(), "Cannot save a frame to " + framePath(number) +
-                                               ": USB Camera failed: Could not read from resource.");
+            EXPECT_EQ(error.description(),
+                      "Cannot save a frame to " + framePath(number) +
+                          ": The camera USB Camera was disconnected (Could not read from resource.)");
         }
         EXPECT_FALSE(std::filesystem::exists(framePath(number)));
     }
     EXPECT_TRUE(testing::pumpMainContextUntil([&] { return !events.errors.empty(); }, 5s));
     testing::pumpMainContextUntil([] { return false; }, 100ms);
     ASSERT_EQ(events.errors.size(), 1u) << "the bus error is reported once";
-    EXPECT_EQ(events.errors[0].text, "Could not read from resource.");
+    EXPECT_EQ(events.errors[0].text,
+              "The camera USB Camera was disconnected (Could not read from resource.)");
     EXPECT_EQ(events.errors[0].code,
               CaptureStatusCode::kConnected == 1 ? CaptureErrorCode::kDeviceFailed : 0);
     EXPECT_NE(control->InfoText().find("Could not read from resource."), std::string::npos);

@@ -68,7 +68,7 @@ TEST_F(CaptureControlTest, CaptureRecordsMotionJpegAviAndCopiesIt)
     EXPECT_GT(events.yields, 10);
     ASSERT_TRUE(savedDuringCapture);
     const auto frame = testing::summarizeBmp(framePath(1));
-    EXPECT_EQ(frame.width, 640);
+    EXPECT_EQ(frame.width, kPatternWidth);
     EXPECT_EQ(frame.bitsPerPixel, 24);
     EXPECT_TRUE(testing::bmpContainsColour(framePath(1), 235, 235, 0, 40)) << "converted from YUY2 correctly";
     EXPECT_TRUE(testing::bmpContainsColour(framePath(1), 0, 0, 235, 40));
@@ -77,7 +77,7 @@ TEST_F(CaptureControlTest, CaptureRecordsMotionJpegAviAndCopiesIt)
     EXPECT_GE(statistics.framesWritten, 45u);
     EXPECT_EQ(statistics.framesWritten, statistics.framesOffered) << "no picture dropped";
     const std::string captureFile = control->captureFilePath();
-    EXPECT_EQ(probeStream(captureFile), "mjpeg,640,480," + std::to_string(statistics.framesWritten) + "\n");
+    EXPECT_EQ(probeStream(captureFile), "mjpeg,1920,1080," + std::to_string(statistics.framesWritten) + "\n");
     EXPECT_TRUE(testing::hiddenFilesIn(std::filesystem::path(captureFile).parent_path()).empty());
 
     {
@@ -99,7 +99,7 @@ TEST_F(CaptureControlTest, CaptureRecordsMotionJpegAviAndCopiesIt)
 
     // After the capture the live picture goes on.
     control->SaveFrameDIB(framePath(2));
-    EXPECT_EQ(testing::summarizeBmp(framePath(2)).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(framePath(2)).width, kPatternWidth);
     EXPECT_THROW(control->SaveCaptureFileAs((temp.path() / "missing" / "x.avi").string()), CaptureError);
 }
 
@@ -213,7 +213,7 @@ TEST_F(CaptureControlTest, NestedCallsDuringACaptureAreRefusedOrHarmless)
     EXPECT_EQ(refused % 3, 0);
     EXPECT_GE(refused, 3);
     EXPECT_EQ(control->DriverIndex(), 0);
-    EXPECT_EQ(control->currentFormat().width, 640);
+    EXPECT_EQ(control->currentFormat().width, kPatternWidth);
 }
 
 TEST_F(CaptureControlTest, DeviceLostDuringACaptureKeepsWhatWasRecorded)
@@ -235,12 +235,13 @@ TEST_F(CaptureControlTest, DeviceLostDuringACaptureKeepsWhatWasRecorded)
         control->StartCapture();
         ADD_FAILURE() << "a capture cut short by the device reports it";
     } catch (const CaptureError& error) {
-        EXPECT_EQ(
-            error.description(),
-            "The capture ended early: Could not read from resource.; the video up to that moment was kept");
+        EXPECT_EQ(error.description(), "The capture ended early: The camera USB Camera was disconnected "
+                                       "(Could not read from resource.); the "
+                                       "video up to that moment was kept");
     }
     ASSERT_FALSE(events.errors.empty());
-    EXPECT_EQ(events.errors[0].text, "Could not read from resource.");
+    EXPECT_EQ(events.errors[0].text,
+              "The camera USB Camera was disconnected (Could not read from resource.)");
     const std::string probed =
         probeStream(control->captureFilePath(), "v:0", "stream=codec_name,nb_read_frames");
     EXPECT_EQ(probed, "mjpeg," + std::to_string(control->lastCaptureStatistics().framesWritten) + "\n");

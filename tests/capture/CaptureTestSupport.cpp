@@ -120,6 +120,36 @@ std::array<int, 3> bmpPixel(const std::filesystem::path& path, int x, int y)
     return {bytes[at + 2], bytes[at + 1], bytes[at]};
 }
 
+int bmpFarthestFrom(const std::filesystem::path& path, const std::array<int, 3>& colour)
+{
+    const std::vector<std::uint8_t> bytes = readBytes(path);
+    const auto number = [&](std::size_t at) {
+        return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
+    if (bytes.size() < 54 || number(28) % 65536 != 24) {
+        return 256;
+    }
+    const int width = number(18);
+    const int height = std::abs(number(22));
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    int farthest = 0;
+    for (int y = 4; y < height; y += 8) {
+        for (int x = 4; x < width; x += 8) {
+            const std::size_t at = static_cast<std::size_t>(number(10)) +
+                                   static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * 3;
+            if (at + 3 > bytes.size()) {
+                return 256;
+            }
+            // Stored blue, green, red.
+            for (int c = 0; c < 3; ++c) {
+                farthest = std::max(farthest, std::abs(bytes[at + 2 - static_cast<std::size_t>(c)] -
+                                                       colour[static_cast<std::size_t>(c)]));
+            }
+        }
+    }
+    return farthest;
+}
+
 std::vector<std::string> hiddenFilesIn(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;

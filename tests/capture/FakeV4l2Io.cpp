@@ -1,5 +1,6 @@
 #include "FakeV4l2Io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,11 +27,28 @@ void FakeV4l2Io::addControl(const std::string& path, std::uint32_t id, std::uint
 
 int FakeV4l2Io::open(const std::string& path)
 {
+    if (std::find(denied_.begin(), denied_.end(), path) != denied_.end()) {
+        return -EACCES;
+    }
     if (cameras_.count(path) == 0) {
         return -ENOENT;
     }
     handles_[nextHandle_] = path;
     return nextHandle_++;
+}
+
+std::vector<std::string> FakeV4l2Io::deviceNodes()
+{
+    std::vector<std::string> nodes = denied_;
+    for (const auto& [path, controls] : cameras_) {
+        if (std::find(nodes.begin(), nodes.end(), path) == nodes.end()) {
+            nodes.push_back(path);
+        }
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;  // /dev/video2 before /dev/video10
+    });
+    return nodes;
 }
 
 void FakeV4l2Io::close(int handle)
@@ -95,16 +113,49 @@ int FakeV4l2Io::ioctl(int handle, unsigned long request, void* argument)
             return 0;
         }
         const v4l2_queryctrl& query = found->second.query;
-        if ((query.flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE)) != 0) {
+        const std::string& path = handles_.at(handle);
+        const auto& failing = failing_[path];
+        if (std::find(failing.begin(), failing.end(), control->id) != failing.end()) {
+            return -EIO;
+        }
+        if ((query.flags & V4L2_CTRL_FLAG_READ_ONLY) != 0) {
             return -EACCES;
         }
         if (control->value < query.minimum || control->value > query.maximum) {
             return -ERANGE;
         }
-        found->second.value = control->value;
+        const bool ignored = (query.flags & V4L2_CTRL_FLAG_INACTIVE) != 0;
+        if (!ignored) {
+            found->second.value = control->value;
+            writes.emplace_back(control->id, control->value);
+        }
+        for (const Pairing& pairing : pairings_[path]) {
+            if (pairing.automaticId == control->id) {
+                followAutomatic(controls, pairing);
+            }
+        }
         return 0;
     }
     return -ENOTTY;
+}
+
+void FakeV4l2Io::pairAutomatic(const std::string& path, std::uint32_t automaticId, std::uint32_t manualId,
+                               std::int32_t manualMode, std::int32_t valueWhileAutomatic)
+{
+    pairings_[path].push_back({automaticId, manualId, manualMode, valueWhileAutomatic});
+    followAutomatic(cameras_[path], pairings_[path].back());
+}
+
+void FakeV4l2Io::followAutomatic(std::map<std::uint32_t, Control>& controls, const Pairing& pairing)
+{
+    const bool automatic = controls.at(pairing.automaticId).value != pairing.manualMode;
+    Control& manual = controls.at(pairing.manualId);
+    if (automatic) {
+        manual.query.flags |= V4L2_CTRL_FLAG_INACTIVE;
+        manual.value = pairing.valueWhileAutomatic;
+    } else {
+        manual.query.flags &= ~static_cast<std::uint32_t>(V4L2_CTRL_FLAG_INACTIVE);
+    }
 }
 
 }  // namespace quintarn::testing

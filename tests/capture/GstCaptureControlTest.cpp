@@ -42,12 +42,12 @@ TEST_F(CaptureControlTest, SavedTestPatternFramesOpenInOtherProgramsAndMove)
     for (int number : {1, 2}) {
         const auto identify = testing::runProgram({"identify", "-format", "%w %h %m", framePath(number)});
         ASSERT_TRUE(identify.has_value()) << "ImageMagick cannot read " << framePath(number);
-        EXPECT_EQ(*identify, "640 480 BMP3");  // BMP3: the 40-byte info header
+        EXPECT_EQ(*identify, "1920 1080 BMP3");  // BMP3: the 40-byte info header
         const auto probe =
             testing::runProgram({"ffprobe", "-v", "error", "-show_entries", "stream=width,height,pix_fmt",
                                  "-of", "csv=p=0", framePath(number)});
         ASSERT_TRUE(probe.has_value());
-        EXPECT_EQ(*probe, "640,480,bgr24\n");
+        EXPECT_EQ(*probe, "1920,1080,bgr24\n");
     }
     EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
 }
@@ -97,7 +97,7 @@ TEST_F(CaptureControlTest, FailedSavesNamePathAndCauseAndLeaveNothingBehind)
 
     // Afterwards the same control saves normally.
     control->SaveFrameDIB(frame);
-    EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, kPatternWidth);
     if (!readOnlyCaseRan) {
         GTEST_SKIP() << "the read-only folder case did not run: as root it needs the immutable attribute, "
                         "which this file system or this process (no CAP_LINUX_IMMUTABLE) cannot set";
@@ -144,15 +144,15 @@ TEST_F(CaptureControlTest, ConnectedTestPatternDescribesItself)
     auto control = makeTestPatternControl();
     EXPECT_EQ(control->DriverCount(), 1);
     EXPECT_EQ(control->DriverName(0), "Test Pattern");
-    EXPECT_EQ(control->InfoText(), "Test Pattern (built-in): YUY2 640 x 480, 30 fps");
+    EXPECT_EQ(control->InfoText(), "Test Pattern (built-in): YUY2 1920 x 1080, 15 fps");
     EXPECT_TRUE(control->HasSourceDialog());
     EXPECT_TRUE(control->HasFormatDialog());
     EXPECT_TRUE(control->HasDisplayDialog());
     EXPECT_FALSE(control->HasAudio());
     // AutoSize (on by default) makes the preview area the video's size.
     EXPECT_TRUE(control->AutoSize());
-    EXPECT_EQ(control->Width(), 640);
-    EXPECT_EQ(control->Height(), 480);
+    EXPECT_EQ(control->Width(), kPatternWidth);
+    EXPECT_EQ(control->Height(), kPatternHeight);
 }
 
 // A catalog that holds its lists back until it is opened.
@@ -223,9 +223,9 @@ TEST_F(CaptureControlTest, StartsUpBesideItsCallerAndAnswersOnceReady)
     EXPECT_EQ(control.DriverIndex(), 0);
     EXPECT_TRUE(control.HasSourceDialog());
     EXPECT_TRUE(control.HasAudio());
-    EXPECT_EQ(control.Width(), 640);
+    EXPECT_EQ(control.Width(), kPatternWidth);
     control.SaveFrameDIB(framePath(1));
-    EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, kPatternWidth);
 }
 
 TEST_F(CaptureControlTest, GoesAwayCleanlyWhileStillStartingUp)

@@ -109,6 +109,107 @@ TEST_F(V4l2DevicePath, ListsCapturingNodesOnceInNaturalOrder)
     EXPECT_EQ(names(withPattern).size(), 5u);
 }
 
+TEST_F(V4l2DevicePath, KeepsOneEntryPerCameraTheDirectV4l2One)
+{
+    // As the providers report them on a GNOME desktop: PipeWire's provider ranks higher, so its
+    // copies come first; their names are PipeWire's node descriptions.
+    const FakeCameraDescription webcam{"HD Webcam: HD Webcam", kWebcamCaps, "/dev/video2"};
+    const FakeCameraDescription webcamMetadata{"HD Webcam: HD Webcam", "application/x-meta", "/dev/video3",
+                                               "v4l2", 0x04A00000};
+    const FakeCameraDescription webcamThroughPipeWire{"HD Webcam (V4L2)", kWebcamCaps, "/dev/video2",
+                                                      "pipewire"};
+    const FakeCameraDescription laptop{"Integrated Camera: Integrated C", kWebcamCaps, "/dev/video0"};
+    const FakeCameraDescription laptopThroughPipeWire{"Integrated Camera (V4L2)", kWebcamCaps, "/dev/video0",
+                                                      "pipewire"};
+    const FakeCameraDescription infrared{"Integrated Camera: Integrated I",
+                                         "video/x-raw,format=GRAY8,width=640,"
+                                         "height=360,framerate=15/1",
+                                         "/dev/video4"};
+    const FakeCameraDescription infraredThroughPipeWire{"Integrated Camera (V4L2) #2", infrared.caps,
+                                                        "/dev/video4", "pipewire"};
+    const FakeCameraDescription onlyPipeWire{"Phone Camera", kWebcamCaps, "", "pipewire"};
+
+    struct Case {
+        const char* name;
+        std::vector<FakeCameraDescription> monitorOrder;
+        std::vector<std::string> listed;
+    };
+    const std::vector<Case> cases{
+        {"a webcam, PipeWire's copy first",
+         {webcamThroughPipeWire, webcam, webcamMetadata},
+         {"HD Webcam: HD Webcam"}},
+        {"a laptop's colour and infrared nodes and a webcam, each twice",
+         {laptopThroughPipeWire, infraredThroughPipeWire, webcamThroughPipeWire, laptop, infrared, webcam},
+         {"Integrated Camera: Integrated C", "HD Webcam: HD Webcam", "Integrated Camera: Integrated I"}},
+        {"only PipeWire lists the webcam (GStreamer's V4L2 provider hidden)",
+         {webcamThroughPipeWire},
+         {"HD Webcam (V4L2)"}},
+        {"a camera only PipeWire knows stays",
+         {onlyPipeWire, webcamThroughPipeWire, webcam},
+         {"HD Webcam: HD Webcam", "Phone Camera"}},
+    };
+    for (const Case& c : cases) {
+        auto caseMonitor = std::make_shared<ListMonitor>();
+        for (const FakeCameraDescription& description : c.monitorOrder) {
+            caseMonitor->add(description);
+        }
+        SystemDeviceCatalog catalog(caseMonitor, v4l2, false);
+        EXPECT_EQ(names(catalog), c.listed) << c.name;
+    }
+}
+
+TEST_F(V4l2DevicePath, NodesThisUserMayNotOpenAreNamedWithTheReason)
+{
+    // The providers leave out nodes they cannot open, so without this the window could only say
+    // that there is no camera.
+    struct Case {
+        const char* name;
+        std::vector<std::string> denied;
+        bool cameraListed;
+        std::string missing;
+    };
+    const std::vector<Case> cases{
+        {"one node refused, nothing listed",
+         {"/dev/video0"},
+         false,
+         "This user may not open the camera /dev/video0: permission denied (on most systems a member of the "
+         "group \"video\" may)"},
+        {"two nodes refused",
+         {"/dev/video10", "/dev/video2"},
+         false,
+         "This user may not open the camera /dev/video2, /dev/video10: permission denied (on most systems a "
+         "member of the group \"video\" may)"},
+        {"a listed camera beside a refused node",
+         {"/dev/video4"},
+         true,
+         "This user may not open the camera /dev/video4: permission denied (on most systems a member of the "
+         "group \"video\" may)"},
+        {"nothing refused", {}, true, ""},
+    };
+    for (const Case& c : cases) {
+        auto io = std::make_shared<FakeV4l2Io>();
+        auto caseMonitor = std::make_shared<ListMonitor>();
+        for (const std::string& node : c.denied) {
+            io->denyOpening(node);
+        }
+        if (c.cameraListed) {
+            io->addControl("/dev/video0", V4L2_CID_BRIGHTNESS, V4L2_CTRL_TYPE_INTEGER, "Brightness", 0, 255,
+                           1, 128);
+            caseMonitor->add({"HD Camera", kWebcamCaps, "/dev/video0"});
+        }
+        SystemDeviceCatalog catalog(caseMonitor, io, false);
+        EXPECT_EQ(catalog.missingVideoDevices(), c.missing) << c.name;
+    }
+
+    // With nothing listed, the reason is what the control says of its device (the status panel).
+    v4l2->denyOpening("/dev/video0");
+    GstCaptureControlOptions options;
+    options.catalog = std::make_shared<SystemDeviceCatalog>(monitor, v4l2, false);
+    GstCaptureControl control(options);
+    EXPECT_EQ(control.DriverCount(), 0);
+    EXPECT_EQ(control.InfoText(), cases[0].missing);
+}
+
 TEST_F(V4l2DevicePath, TestPatternIsListedOnlyWhenTheEnvironmentSaysOne)
 {
     struct Case {
@@ -151,7 +252,8 @@ TEST_F(V4l2DevicePath, FormatsComeFromTheDeviceCaps)
     EXPECT_TRUE(offered({"MJPG", 1920, 1080, 30, 1}));
     EXPECT_TRUE(offered({"MJPG", 640, 480, 30, 1}));
     EXPECT_EQ(formats.front(), (VideoFormat{"YUY2", 1280, 720, 30, 1})) << "largest first";
-    EXPECT_EQ(VideoFormatCaps::chooseDefault(formats), (VideoFormat{"YUY2", 640, 480, 30, 1}));
+    EXPECT_EQ(VideoFormatCaps::chooseDefault(formats), (VideoFormat{"MJPG", 1920, 1080, 30, 1}))
+        << "the largest picture at 15 fps or more";
 }
 
 TEST_F(V4l2DevicePath, CameraControlsThroughTheIoctls)
@@ -202,7 +304,11 @@ TEST_F(V4l2DevicePath, CameraControlsThroughTheIoctls)
 TEST_F(V4l2DevicePath, CameraConnectsSavesAndOffersItsDialogs)
 {
     addWebcamControls("/dev/video0");
-    monitor->add({"HD Camera", kWebcamCaps, "/dev/video0"});
+    // Motion-JPEG only at 640 x 480, so the camera starts raw: its largest raw size at 15 fps.
+    monitor->add({"HD Camera",
+                  "video/x-raw,format=YUY2,width=[160,1280],height=[120,720],framerate=[5/1,30/1];"
+                  "image/jpeg,width=640,height=480,framerate=30/1",
+                  "/dev/video0"});
     monitor->add(
         {"Bare Camera", "video/x-raw,format=YUY2,width=640,height=480,framerate=30/1", "/dev/video2"});
     testing::TemporaryFolder temp;
@@ -217,12 +323,12 @@ TEST_F(V4l2DevicePath, CameraConnectsSavesAndOffersItsDialogs)
 
     ASSERT_EQ(control.DriverCount(), 2);
     EXPECT_EQ(control.DriverIndex(), 0);
-    EXPECT_EQ(control.InfoText(), "HD Camera (/dev/video0): YUY2 640 x 480, 30 fps");
+    EXPECT_EQ(control.InfoText(), "HD Camera (/dev/video0): YUY2 1280 x 720, 15 fps");
     EXPECT_TRUE(control.HasSourceDialog());
     EXPECT_TRUE(control.HasFormatDialog());
     const std::string frame = (temp.path() / "frame.bmp").string();
     control.SaveFrameDIB(frame);
-    EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, 1280);
 
     dialogs.onSourceDialog = [](DeviceControlSet& controls) { controls.setValue(V4L2_CID_BRIGHTNESS, 90); };
     control.ShowSourceDialog();
@@ -230,16 +336,16 @@ TEST_F(V4l2DevicePath, CameraConnectsSavesAndOffersItsDialogs)
 
     // The fake camera's element gives raw pictures only: Motion-JPEG is refused at the link, and
     // the camera goes on in its old format.
-    EXPECT_THROW(control.applyFormat({"MJPG", 1280, 720, 30, 1}), CaptureError);
-    EXPECT_EQ(control.currentFormat(), (VideoFormat{"YUY2", 640, 480, 30, 1}));
+    EXPECT_THROW(control.applyFormat({"MJPG", 640, 480, 30, 1}), CaptureError);
+    EXPECT_EQ(control.currentFormat(), (VideoFormat{"YUY2", 1280, 720, 15, 1}));
     control.SaveFrameDIB(frame);
-    EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, 1280);
     ASSERT_FALSE(events.errors.empty());
     EXPECT_EQ(events.errors.back().code, CaptureErrorCode::kFormatRefused);
 
-    control.applyFormat({"YUY2", 1280, 720, 15, 1});
+    control.applyFormat({"YUY2", 640, 480, 30, 1});
     control.SaveFrameDIB(frame);
-    EXPECT_EQ(testing::summarizeBmp(frame).width, 1280);
+    EXPECT_EQ(testing::summarizeBmp(frame).width, 640);
 
     // A camera without a control table has no settings dialog, and only one format.
     control.setDriverIndex(1);

@@ -96,6 +96,7 @@ TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFra
     }
     EXPECT_EQ(camera.savedFramePaths(), expectedPaths) << "each frame once, in order";
     const std::vector<std::string> expectedLines = {
+        "",  // the run starts with nothing lost
         "Frame 2 was not saved: The camera is gone",
         "Frames 2 to 3 were not saved: The camera is gone",
         "Frames 2 to 4 were not saved: The camera is gone",

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gst/gst.h>
+#include <string>
+
+namespace quintarn {
+
+// GStreamer's error about a camera in plain words: what happened first ("The camera HD Webcam
+// was disconnected"), then, for whoever reads further, GStreamer's own message and the system's
+// reason from its debug text. One table of rules, first match wins; an error no rule knows is
+// said to be the camera's, with GStreamer's message.
+class CaptureErrorText {
+public:
+    // `domain`, `code` and `message` of the GError, `debug` its debug text (may be empty).
+    static std::string describe(GQuark domain, int code, const std::string& message, const std::string& debug,
+                                const std::string& deviceName);
+    // The same for an ERROR message of a pipeline.
+    static std::string describe(GstMessage* error, const std::string& deviceName);
+};
+
+}  // namespace quintarn
