@@ -3,6 +3,7 @@
 #include "capture/DeviceControlSet.h"
 #include "capture/GstPointers.h"
 #include "capture/VideoFormat.h"
+#include "capture/VideoFormatCaps.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // Frames to let pass after connecting before a frame is saved: cameras deliver dark pictures
     // while their exposure settles.
     virtual int settleFrames() const = 0;
+    // The format a first connection uses: for a camera the rule of VideoFormatCaps::chooseDefault
+    // (its best picture for a time-lapse).
+    virtual VideoFormat defaultFormat() const { return VideoFormatCaps::chooseDefault(formats()); }
     // What tells this device from others when it goes and comes back (see DeviceIdentity); two
     // devices of one list never share it.
     virtual std::string identity() const { return "name:" + displayName(); }

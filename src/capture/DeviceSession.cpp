@@ -39,7 +39,7 @@ void DeviceSession::connectFirstWorking(const std::function<void()>& whileStarti
         if (failedCameras.contains(camera)) {
             continue;
         }
-        const VideoFormat start = VideoFormatCaps::chooseDefault(devices_[index]->formats());
+        const VideoFormat start = devices_[index]->defaultFormat();
         try {
             adopt(startPipeline(static_cast<int>(index), start, std::nullopt, whileStarting),
                   static_cast<int>(index), start);
@@ -221,7 +221,7 @@ void DeviceSession::connect(int index)
     const VideoFormat wanted =
         chosen != chosenFormats_.end()
             ? chosen->second
-            : VideoFormatCaps::chooseDefault(devices_[static_cast<std::size_t>(index)]->formats());
+            : devices_[static_cast<std::size_t>(index)]->defaultFormat();
     switchTo(index, wanted, CaptureStatusCode::kConnected, CaptureErrorCode::kConnectFailed,
              "Could not connect to " + devices_[static_cast<std::size_t>(index)]->displayName() + ": ");
 }

@@ -47,6 +47,11 @@ std::vector<VideoFormat> TestPatternDevice::formats() const
     return result;
 }
 
+VideoFormat TestPatternDevice::defaultFormat() const
+{
+    return {"YUY2", 640, 480, 30, 1};
+}
+
 GstElementPtr TestPatternDevice::createSource(const VideoFormat& format)
 {
     GstElementPtr bin = adoptGstObject(gst_bin_new("testpattern"));

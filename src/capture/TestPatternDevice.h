@@ -21,6 +21,9 @@ public:
 
     std::string displayName() const override;
     std::string location() const override;
+    // 640 x 480 YUY2 at 30 frames a second: a synthetic picture gains nothing from a larger size,
+    // and a program run without a camera stays light.
+    VideoFormat defaultFormat() const override;
     std::vector<VideoFormat> formats() const override;
     GstElementPtr createSource(const VideoFormat& format) override;
     std::unique_ptr<DeviceControlSet> controls(GstElement* runningSource) override;

@@ -68,9 +68,10 @@ protected:
 
     bool hasStatusContaining(std::int32_t code, const std::string& text) const
     {
-        return std::any_of(events.statuses.begin(), events.statuses.end(), [&](const RecordingEvents::Report& r) {
-            return r.code == code && r.text.find(text) != std::string::npos;
-        });
+        return std::any_of(events.statuses.begin(), events.statuses.end(),
+                           [&](const RecordingEvents::Report& r) {
+                               return r.code == code && r.text.find(text) != std::string::npos;
+                           });
     }
 
     static std::filesystem::path* controlFile_;
@@ -95,8 +96,8 @@ TEST_F(CameraComesAndGoes, AnUnpluggedCameraIsTakenBackInItsFormatWhenItReturns)
 
     cameras.unplug("cam1");
     ASSERT_TRUE(testing::pumpMainContextUntil([&] { return !events.errors.empty(); }, 5s));
-    ASSERT_TRUE(testing::pumpMainContextUntil([&] { return control->DriverName(0) == "Fake Camera cam1 (gone)"; },
-                                              5s));
+    ASSERT_TRUE(testing::pumpMainContextUntil(
+        [&] { return control->DriverName(0) == "Fake Camera cam1 (gone)"; }, 5s));
     try {
         control->SaveFrameDIB(framePath(2));
         ADD_FAILURE() << "a save while the camera is gone must fail";
@@ -107,7 +108,10 @@ TEST_F(CameraComesAndGoes, AnUnpluggedCameraIsTakenBackInItsFormatWhenItReturns)
 
     cameras.plug("cam1");
     ASSERT_TRUE(testing::pumpMainContextUntil(
-        [&] { return hasStatusContaining(CaptureStatusCode::kRestarting, "Reconnecting to Fake Camera cam1"); }, 5s))
+        [&] {
+            return hasStatusContaining(CaptureStatusCode::kRestarting, "Reconnecting to Fake Camera cam1");
+        },
+        5s))
         << "the camera was not taken back";
     ASSERT_TRUE(saveSucceedsWithin(*control, 3, 10s));
     EXPECT_EQ(testing::summarizeBmp(framePath(3)).width, 320) << "the format chosen before stays";
@@ -124,13 +128,14 @@ TEST_F(CameraComesAndGoes, AnotherCameraIsAddedAtTheEndAndNeverTakenInPlaceOfThe
     auto control = makeControl();
     control->SaveFrameDIB(framePath(1));
     cameras.unplug("cam1");
-    ASSERT_TRUE(testing::pumpMainContextUntil([&] { return control->DriverName(0) == "Fake Camera cam1 (gone)"; },
-                                              5s));
+    ASSERT_TRUE(testing::pumpMainContextUntil(
+        [&] { return control->DriverName(0) == "Fake Camera cam1 (gone)"; }, 5s));
 
     cameras.plug("cam2");
     ASSERT_TRUE(testing::pumpMainContextUntil([&] { return control->DriverCount() == 2; }, 5s));
     EXPECT_EQ(control->DriverName(1), "Fake Camera cam2");
-    EXPECT_TRUE(hasStatusContaining(CaptureStatusCode::kDeviceListChanged, "Fake Camera cam2 was plugged in"));
+    EXPECT_TRUE(
+        hasStatusContaining(CaptureStatusCode::kDeviceListChanged, "Fake Camera cam2 was plugged in"));
     EXPECT_EQ(control->DriverIndex(), 0) << "the program never switches devices by itself";
     EXPECT_THROW(control->SaveFrameDIB(framePath(2)), CaptureError);
 
@@ -154,7 +159,9 @@ TEST_F(CameraComesAndGoes, AStalledCameraIsStartedAgain)
 
     cameras.stall("cam1");
     ASSERT_TRUE(testing::pumpMainContextUntil(
-        [&] { return hasStatusContaining(CaptureStatusCode::kRestarting, "starting it again (attempt 1 of 5)"); },
+        [&] {
+            return hasStatusContaining(CaptureStatusCode::kRestarting, "starting it again (attempt 1 of 5)");
+        },
         15s))
         << "no restart after the camera stopped delivering";
     EXPECT_THROW(control->SaveFrameDIB(framePath(2)), CaptureError);

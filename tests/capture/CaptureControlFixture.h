@@ -31,10 +31,10 @@ using testing::RecordingEvents;
 using testing::ScriptedDevice;
 using testing::ScriptedDialogs;
 
-// The test pattern's default format (VideoFormatCaps::chooseDefault): its largest size at 15
-// frames a second or more, at the lowest such rate; ScriptedDevice offers the same formats.
-inline constexpr int kPatternWidth = 1920;
-inline constexpr int kPatternHeight = 1080;
+// The test pattern's default format (TestPatternDevice::defaultFormat); ScriptedDevice starts in
+// it too.
+inline constexpr int kPatternWidth = 640;
+inline constexpr int kPatternHeight = 480;
 
 class CaptureControlTest : public ::testing::Test {
 protected:

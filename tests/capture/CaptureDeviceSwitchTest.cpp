@@ -58,7 +58,7 @@ TEST_P(DriverFallBack, FailedSwitchKeepsThePreviousDeviceWorking)
     EXPECT_NE(events.errors[0].text.find(c.expectedMessage), std::string::npos) << events.errors[0].text;
     EXPECT_NE(events.errors[0].code, 0);
     EXPECT_EQ(control->DriverIndex(), 0);
-    EXPECT_EQ(control->InfoText(), "Working Camera (scripted): YUY2 1920 x 1080, 15 fps");
+    EXPECT_EQ(control->InfoText(), "Working Camera (scripted): YUY2 640 x 480, 30 fps");
     control->SaveFrameDIB(framePath(1));
     EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, kPatternWidth);
 
@@ -159,7 +159,7 @@ TEST_F(CaptureControlTest, FormatDialogChoiceAppliesAndRefusedFormatKeepsTheOld)
     auto control = makeTestPatternControl();
     dialogs.formatAnswer = VideoFormat{"NV12", 320, 240, 30, 1};
     control->ShowFormatDialog();
-    EXPECT_EQ(dialogs.shownFormat, (VideoFormat{"YUY2", 1920, 1080, 15, 1}));
+    EXPECT_EQ(dialogs.shownFormat, (VideoFormat{"YUY2", 640, 480, 30, 1}));
     EXPECT_FALSE(dialogs.offeredFormats.empty());
     EXPECT_EQ(control->currentFormat(), *dialogs.formatAnswer);
 

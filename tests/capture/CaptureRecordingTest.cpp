@@ -77,7 +77,7 @@ TEST_F(CaptureControlTest, CaptureRecordsMotionJpegAviAndCopiesIt)
     EXPECT_GE(statistics.framesWritten, 45u);
     EXPECT_EQ(statistics.framesWritten, statistics.framesOffered) << "no picture dropped";
     const std::string captureFile = control->captureFilePath();
-    EXPECT_EQ(probeStream(captureFile), "mjpeg,1920,1080," + std::to_string(statistics.framesWritten) + "\n");
+    EXPECT_EQ(probeStream(captureFile), "mjpeg,640,480," + std::to_string(statistics.framesWritten) + "\n");
     EXPECT_TRUE(testing::hiddenFilesIn(std::filesystem::path(captureFile).parent_path()).empty());
 
     {

@@ -185,6 +185,7 @@ public:
     std::string displayName() const override { return name_; }
     std::string location() const override { return "scripted"; }
     std::vector<VideoFormat> formats() const override { return pattern_.formats(); }
+    VideoFormat defaultFormat() const override { return pattern_.defaultFormat(); }
     GstElementPtr createSource(const VideoFormat& format) override;
     std::unique_ptr<DeviceControlSet> controls(GstElement* runningSource) override
     {

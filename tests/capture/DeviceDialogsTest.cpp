@@ -4,8 +4,8 @@
 #include "FakeV4l2Io.h"
 #include "capture/CaptureError.h"
 #include "capture/GstCaptureControl.h"
-#include "support/QtApplicationEnvironment.h"
 #include "capture/V4l2DeviceControls.h"
+#include "support/QtApplicationEnvironment.h"
 #include "support/TemporaryFolder.h"
 #include "window/DeviceDialogAudio.h"
 #include "window/DeviceDialogCompression.h"
@@ -323,7 +323,7 @@ TEST(DeviceDialogs, FormatDialogChangesTheRunningTestPattern)
         dialog->accept();
     });
     control.ShowFormatDialog();
-    EXPECT_EQ(control.currentFormat(), (VideoFormat{"NV12", 320, 240, 15, 1}));
+    EXPECT_EQ(control.currentFormat(), (VideoFormat{"NV12", 320, 240, 30, 1}));
     const std::string frame = (temp.path() / "frame.bmp").string();
     control.SaveFrameDIB(frame);
     EXPECT_EQ(testing::summarizeBmp(frame).width, 320);

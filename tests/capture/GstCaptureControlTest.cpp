@@ -42,12 +42,12 @@ TEST_F(CaptureControlTest, SavedTestPatternFramesOpenInOtherProgramsAndMove)
     for (int number : {1, 2}) {
         const auto identify = testing::runProgram({"identify", "-format", "%w %h %m", framePath(number)});
         ASSERT_TRUE(identify.has_value()) << "ImageMagick cannot read " << framePath(number);
-        EXPECT_EQ(*identify, "1920 1080 BMP3");  // BMP3: the 40-byte info header
+        EXPECT_EQ(*identify, "640 480 BMP3");  // BMP3: the 40-byte info header
         const auto probe =
             testing::runProgram({"ffprobe", "-v", "error", "-show_entries", "stream=width,height,pix_fmt",
                                  "-of", "csv=p=0", framePath(number)});
         ASSERT_TRUE(probe.has_value());
-        EXPECT_EQ(*probe, "1920,1080,bgr24\n");
+        EXPECT_EQ(*probe, "640,480,bgr24\n");
     }
     EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
 }
@@ -144,7 +144,7 @@ TEST_F(CaptureControlTest, ConnectedTestPatternDescribesItself)
     auto control = makeTestPatternControl();
     EXPECT_EQ(control->DriverCount(), 1);
     EXPECT_EQ(control->DriverName(0), "Test Pattern");
-    EXPECT_EQ(control->InfoText(), "Test Pattern (built-in): YUY2 1920 x 1080, 15 fps");
+    EXPECT_EQ(control->InfoText(), "Test Pattern (built-in): YUY2 640 x 480, 30 fps");
     EXPECT_TRUE(control->HasSourceDialog());
     EXPECT_TRUE(control->HasFormatDialog());
     EXPECT_TRUE(control->HasDisplayDialog());

@@ -1,7 +1,8 @@
 // A camera connected again gets the settings the user chose before.
 
-#include "capture/CaptureError.h"
 #include "capture/RememberedControlSet.h"
+
+#include "capture/CaptureError.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -7,7 +7,7 @@
 #   1. the pointer over the painted camera button lights it; a click opens the dialog
 #      "Save Frame As Bitmap File"; a name typed without extension, with spaces, non-ASCII letters
 #      and, the second time, double quotes, is saved as <program folder>/<name>.bmp, a 24-bit
-#      1920 x 1080 BMP (the test pattern's default: its largest size at 15 fps or more)
+#      640 x 480 BMP (the test pattern's default)
 #   2. the same names again: the dialog asks before replacing the file; "No" keeps the old file and
 #      the dialog open, "Yes" replaces it with the current frame
 #   3. Cancel (Escape) closes the dialog, writes nothing and shows no message
@@ -96,10 +96,10 @@ answerQuestion() {
   waitFor 5 "the replace question closes after \"$2\"" noQuestionOpen
 }
 
-# isFrameBmp <path>: the test pattern's frame as a 24-bit 1920 x 1080 bitmap file.
+# isFrameBmp <path>: the test pattern's frame as a 24-bit 640 x 480 bitmap file.
 isFrameBmp() {
   isBmp24 "$1" || return 1
-  [ "$(identify -format '%m %w %h' "$1" 2>/dev/null)" = "BMP3 1920 1080" ]
+  [ "$(identify -format '%m %w %h' "$1" 2>/dev/null)" = "BMP3 640 480" ]
 }
 
 describeFile() { identify -format '%m, %w x %h, %[bit-depth] bits a channel, %[type]' "$1" 2>/dev/null; }
@@ -117,7 +117,7 @@ saveNewFile() {
   typeName "$name"
   xdotool key Return
   waitFor 5 "the dialog closes after Return" noDialogOpen
-  waitFor 10 "\"$name.bmp\" is written in the program folder as a 24-bit 1920 x 1080 BMP" isFrameBmp "$target"
+  waitFor 10 "\"$name.bmp\" is written in the program folder as a 24-bit 640 x 480 BMP" isFrameBmp "$target"
   echo "e2e: saved \"$name.bmp\" in the program folder: $(describeFile "$target"), $(stat -c %s "$target") bytes"
   noMessageBoxOpen || fail "a message box appeared after a successful save"
   [ "$(listFolders)" = "$(printf '%s\n%s\n' "$before" "$target" | LC_ALL=C sort)" ] ||
