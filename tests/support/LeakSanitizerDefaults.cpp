@@ -10,7 +10,11 @@ extern "C" const char* __asan_default_options()
     return "fast_unwind_on_malloc=0";
 }
 
+// Tests that load the test-only camera plugin read GStreamer's plugins into their own process for
+// the registry (GST_REGISTRY_FORK=no): what the system's plugins keep from that scan for the life
+// of the process is theirs, not ours; so is the PulseAudio device provider's client context, made
+// when the machine's own device list is read (the program's e2e runs suppress the same).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:_dl_init\n";
+    return "leak:_dl_init\nleak:gst_update_registry\nleak:pa_context_new_with_proplist\n";
 }
