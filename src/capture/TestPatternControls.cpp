@@ -65,9 +65,9 @@ std::vector<DeviceControl> TestPatternControls::controls()
     gint current = 0;
     g_object_get(source_.get(), "pattern", &current, nullptr);
     pattern.value = current;
-    GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(source_.get()), "pattern");
-    if (spec != nullptr && G_IS_PARAM_SPEC_ENUM(spec)) {
-        GEnumClass* values = G_PARAM_SPEC_ENUM(spec)->enum_class;
+    GParamSpec* property = g_object_class_find_property(G_OBJECT_GET_CLASS(source_.get()), "pattern");
+    if (property != nullptr && G_IS_PARAM_SPEC_ENUM(property)) {
+        GEnumClass* values = G_PARAM_SPEC_ENUM(property)->enum_class;
         for (guint i = 0; i < values->n_values; ++i) {
             pattern.menuItems.emplace_back(values->values[i].value, patternLabel(values->values[i]));
         }

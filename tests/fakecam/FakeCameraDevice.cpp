@@ -36,12 +36,12 @@ static void quintarn_fake_camera_device_finalize(GObject* object)
 }
 
 static void quintarn_fake_camera_device_get_property(GObject* object, guint id, GValue* value,
-                                                     GParamSpec* spec)
+                                                     GParamSpec* property)
 {
     if (id == PROP_DEVICE_PATH) {
         g_value_set_string(value, QUINTARN_FAKE_CAMERA_DEVICE(object)->data.devicePath.c_str());
     } else {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     }
 }
 

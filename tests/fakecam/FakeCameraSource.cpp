@@ -86,7 +86,7 @@ static void quintarn_fake_camera_source_finalize(GObject* object)
 }
 
 static void quintarn_fake_camera_source_set_property(GObject* object, guint id, const GValue* value,
-                                                     GParamSpec* spec)
+                                                     GParamSpec* property)
 {
     SourceData& data = QUINTARN_FAKE_CAMERA_SOURCE(object)->data;
     const std::lock_guard lock(data.propertiesMutex);
@@ -99,12 +99,12 @@ static void quintarn_fake_camera_source_set_property(GObject* object, guint id, 
         data.devicePath = text != nullptr ? text : "";
         break;
     default:
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     }
 }
 
 static void quintarn_fake_camera_source_get_property(GObject* object, guint id, GValue* value,
-                                                     GParamSpec* spec)
+                                                     GParamSpec* property)
 {
     SourceData& data = QUINTARN_FAKE_CAMERA_SOURCE(object)->data;
     const std::lock_guard lock(data.propertiesMutex);
@@ -116,7 +116,7 @@ static void quintarn_fake_camera_source_get_property(GObject* object, guint id, 
         g_value_set_string(value, data.devicePath.c_str());
         break;
     default:
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     }
 }
 
