@@ -26,6 +26,8 @@ packages=(
   librsvg2-bin
   # launcher fallbacks
   xdg-utils libglib2.0-bin dbus-daemon
+  # the Windows build: mingw-w64 cross compiler (posix threads) and Wine to run its tests
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

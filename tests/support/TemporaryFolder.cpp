@@ -1,6 +1,7 @@
 #include "TemporaryFolder.h"
 
-#include <cstdlib>
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -9,11 +10,23 @@ namespace quintarn::testing {
 
 TemporaryFolder::TemporaryFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quintarn-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed for " + pattern);
+    // A new folder of a random name, as mkdtemp makes, on every system: create_directory reports
+    // whether it made the folder, so one that already exists is never taken over.
+    const auto parent = std::filesystem::temp_directory_path();
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, "quintarn-test-%08x", static_cast<unsigned>(entropy()));
+        std::error_code error;
+        if (std::filesystem::create_directory(parent / name, error)) {
+            path_ = parent / name;
+            return;
+        }
+        if (error) {
+            throw std::runtime_error("Cannot make a folder in " + parent.string() + ": " + error.message());
+        }
     }
-    path_ = pattern;
+    throw std::runtime_error("Cannot make a new folder in " + parent.string());
 }
 
 TemporaryFolder::~TemporaryFolder()

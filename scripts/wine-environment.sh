@@ -1,0 +1,10 @@
+# Sourced by the scripts that run Windows programs: a Wine prefix of the build's own (made on first
+# use, about 7 s) and a running Wine server, started with its output away from ours so that no test
+# runner waits on a pipe the server inherited.
+: "${WINEPREFIX:=${QUINTARN_WINDOWS_BUILD_DIR:-$root/build-windows}/wine-prefix}"
+export WINEPREFIX
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko install prompts when the prefix is made: the programs need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
