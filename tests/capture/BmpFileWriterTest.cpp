@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Table, BmpLayout,
                                            LayoutCase{641, 3, 3, 5, 1924},  // odd width
                                            LayoutCase{641, 3, 4, 0, 1924},  // B, G, R, X source
                                            LayoutCase{2, 5, 4, 24, 8},      // X source, padded rows
+                                           // X source: exactly one round of sixteen pixels, and
+                                           // one with fifteen left over
+                                           LayoutCase{16, 2, 4, 0, 48},
+                                           LayoutCase{31, 2, 4, 8, 96},
                                            LayoutCase{640, 480, 3, 0, 1920},
                                            // X source packed in chunks of rows: more than two
                                            LayoutCase{7, 130, 4, 4, 24},
