@@ -8,6 +8,7 @@
 //       times after start: "painted-frames <count> <seconds>", so a CPU measurement over the
 //       same time can say how many frames it paid for.
 
+#include "app/FontCacheWarmUp.h"
 #include "app/QuintarnProgram.h"
 #include "window/PreviewArea.h"
 
@@ -41,8 +42,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // As main() does.
+    auto capture = quintarn::QuintarnProgram::startCapture();
+    quintarn::FontCacheWarmUp fonts;
     QApplication application(argc, argv);
-    quintarn::QuintarnProgram program;
+    fonts.finish();
+    quintarn::QuintarnProgram program(std::move(capture));
     quintarn::PreviewArea& preview = program.window().previewArea();
     if (countPaints) {
         // Precise timers: Qt's default ones may be late by 5 % of their time.

@@ -17,7 +17,7 @@ packages=(
   # companion encoder
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev ffmpeg
   # fonts: "Arial" resolves to its metric clone
-  fonts-liberation fontconfig
+  fonts-liberation fontconfig libfontconfig-dev
   # end-to-end tests under a virtual display
   xvfb xauth xdotool imagemagick
   # the installed copy's menu entry, checked

@@ -18,8 +18,15 @@ std::filesystem::path programFolderOrCurrentFolder()
 
 }  // namespace
 
-QuintarnProgram::QuintarnProgram()
+std::unique_ptr<GstCaptureControl> QuintarnProgram::startCapture()
+{
+    return std::make_unique<GstCaptureControl>();
+}
+
+QuintarnProgram::QuintarnProgram(std::unique_ptr<GstCaptureControl> capture)
     : programFolder_(programFolderOrCurrentFolder()),
+      capture_(std::move(capture)),
+      ezVidCap1_(*capture_),
       saveCommands_(ezVidCap1_, messages_, saveDialogs_, programFolder_),
       window_(std::make_unique<frmCapTest>(
           WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))

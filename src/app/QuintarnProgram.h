@@ -21,7 +21,11 @@ namespace quintarn {
 // of them. Needs a QApplication. The window goes before the parts it uses.
 class QuintarnProgram {
 public:
-    QuintarnProgram();
+    // The capture control alone, which needs no QApplication: made first, it starts GStreamer and
+    // its first device on its own thread while Qt connects to the display (about 25 ms).
+    static std::unique_ptr<GstCaptureControl> startCapture();
+
+    explicit QuintarnProgram(std::unique_ptr<GstCaptureControl> capture = startCapture());
     ~QuintarnProgram();
     QuintarnProgram(const QuintarnProgram&) = delete;
     QuintarnProgram& operator=(const QuintarnProgram&) = delete;
@@ -32,7 +36,8 @@ public:
 
 private:
     std::filesystem::path programFolder_;
-    GstCaptureControl ezVidCap1_;
+    std::unique_ptr<GstCaptureControl> capture_;
+    GstCaptureControl& ezVidCap1_;
     QtTimerFacility timers_;
     QtMessageBox messages_;
     PosixShell shell_;
