@@ -1,5 +1,7 @@
 // SaveFrameDIB from the call to the renamed file, against one plain write() of the same number of
-// bytes into the same folder, measured side by side in one run. Goal: a ratio of at most 1.5.
+// bytes into the same folder, and against that write to a temporary name renamed over the
+// frame's (what any atomic save costs), measured side by side in one run. Goal: a ratio of at
+// most 1.5 against the plain write.
 #include "capture/GstCaptureControl.h"
 #include "capture/TestPatternDevice.h"
 
@@ -50,6 +52,15 @@ bool plainWrite(const std::string& path, const std::vector<unsigned char>& bytes
     return ::close(fd) == 0 && written == static_cast<ssize_t>(bytes.size());
 }
 
+// The second baseline: the same write to a temporary name, then renamed over `path`, which is
+// what keeps a half-written frame from ever being seen under its name. What SaveFrameDIB costs
+// beyond it is its own.
+bool writeThenRename(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    const std::string temporary = path + ".part";
+    return plainWrite(temporary, bytes) && ::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -70,8 +81,8 @@ int main(int argc, char** argv)
 
     std::printf("SaveFrameDIB against one plain write() of the same bytes, %d rounds each\n", rounds);
     std::printf("(times: median, and the middle half of the rounds in brackets)\n");
-    std::printf("%-10s %-9s %8s %26s %26s %6s\n", "frame", "files", "bytes", "SaveFrameDIB ms", "write() ms",
-                "ratio");
+    std::printf("%-10s %-9s %8s %26s %26s %6s %26s %6s\n", "frame", "files", "bytes", "SaveFrameDIB ms",
+                "write() ms", "ratio", "write()+rename() ms", "ratio");
     for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
         control.applyFormat({"YUY2", width, height, 30, 1});
         const std::string first = (folder / "first.BMP").string();
@@ -84,12 +95,15 @@ int main(int argc, char** argv)
         for (const bool replacing : {false, true}) {
             std::vector<double> saveMs;
             std::vector<double> writeMs;
+            std::vector<double> renameMs;
             for (int round = 0; round < rounds; ++round) {
                 char name[64];
                 std::snprintf(name, sizeof name, "TimeLapse_%03d.BMP", replacing ? 1 : round);
                 const std::string framePath = (folder / name).string();
                 std::snprintf(name, sizeof name, "plain_%03d.bin", replacing ? 1 : round);
                 const std::string plainPath = (folder / name).string();
+                std::snprintf(name, sizeof name, "renamed_%03d.bin", replacing ? 1 : round);
+                const std::string renamedPath = (folder / name).string();
 
                 // Interleaved, so both see the same state of the page cache and the processor,
                 // and in turns first, so neither always follows the other's write-back.
@@ -104,12 +118,18 @@ int main(int argc, char** argv)
                     writeMs.push_back(millisecondsSince(start));
                     return written;
                 };
+                const auto timeWriteThenRename = [&] {
+                    const auto start = Clock::now();
+                    const bool written = writeThenRename(renamedPath, payload);
+                    renameMs.push_back(millisecondsSince(start));
+                    return written;
+                };
                 bool written = true;
                 if (round % 2 == 0) {
                     timeSave();
-                    written = timeWrite();
+                    written = timeWrite() && timeWriteThenRename();
                 } else {
-                    written = timeWrite();
+                    written = timeWriteThenRename() && timeWrite();
                     timeSave();
                 }
                 if (!written) {
@@ -119,12 +139,14 @@ int main(int argc, char** argv)
             }
             const double save = quantile(saveMs, 0.5);
             const double plain = quantile(writeMs, 0.5);
+            const double renamed = quantile(renameMs, 0.5);
             char label[32];
             std::snprintf(label, sizeof label, "%dx%d", width, height);
-            std::printf("%-10s %-9s %8zu %8.3f [%7.3f-%7.3f] %8.3f [%7.3f-%7.3f] %6.2f\n", label,
-                        replacing ? "replacing" : "new", payload.size(), save, quantile(saveMs, 0.25),
+            std::printf("%-10s %-9s %8zu %8.3f [%7.3f-%7.3f] %8.3f [%7.3f-%7.3f] %6.2f %8.3f [%7.3f-%7.3f] %6.2f\n",
+                        label, replacing ? "replacing" : "new", payload.size(), save, quantile(saveMs, 0.25),
                         quantile(saveMs, 0.75), plain, quantile(writeMs, 0.25), quantile(writeMs, 0.75),
-                        save / plain);
+                        save / plain, renamed, quantile(renameMs, 0.25), quantile(renameMs, 0.75),
+                        save / renamed);
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 std::filesystem::remove(entry.path());
             }

@@ -32,9 +32,10 @@ void putLittleEndian32(std::uint8_t* at, std::uint32_t value)
 // What pads a row to a multiple of 4 bytes: at most 3 zero bytes.
 constexpr std::uint8_t kRowPadding[3] = {0, 0, 0};
 
-// Rows packed at a time when four-byte pixels are written: about 0.4 MB at 1920 pixels a row, so
-// the buffer stays in the processor's cache and no picture-sized memory is faulted in per save.
-constexpr int kRowsPerChunk = 64;
+// Bytes of packed rows written at a time when four-byte pixels are saved: a whole 640 x 480
+// picture in one write, a 1920 x 1080 one in six. The buffer is kept by the thread between saves,
+// so no memory is faulted in per save.
+constexpr std::size_t kChunkBytes = 1 << 20;
 
 // One row of `width` four-byte B, G, R, X pixels as three-byte B, G, R ones. Two pixels at a time
 // as one 64-bit word, six bytes out: four times as fast as taking bytes one by one. Also the tail of
@@ -170,15 +171,17 @@ void BmpFileWriter::write(const std::string& path, const PackedBgrFrame& frame)
     if (frame.bytesPerPixel != 3) {
         // Packed a few rows at a time, bottom row first, each chunk written as it is filled.
         const std::size_t padded = rowBytes(frame.width);
-        std::vector<std::uint8_t> chunk(
-            padded * static_cast<std::size_t>(std::min(frame.height, kRowsPerChunk)), 0);
+        const int rowsPerChunk =
+            static_cast<int>(std::clamp<std::size_t>(kChunkBytes / padded, 1, static_cast<std::size_t>(frame.height)));
+        thread_local std::vector<std::uint8_t> chunk;
+        chunk.assign(padded * static_cast<std::size_t>(rowsPerChunk), 0);
         AtomicFileWriter file(path);
         file.write(headers.data(), headers.size());
         int rowsInChunk = 0;
         for (int y = frame.height - 1; y >= 0; --y) {
             packRow(frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes,
                     chunk.data() + static_cast<std::size_t>(rowsInChunk) * padded, frame.width);
-            if (++rowsInChunk == kRowsPerChunk || y == 0) {
+            if (++rowsInChunk == rowsPerChunk || y == 0) {
                 file.write(chunk.data(), static_cast<std::size_t>(rowsInChunk) * padded);
                 rowsInChunk = 0;
             }
