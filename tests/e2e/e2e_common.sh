@@ -128,6 +128,23 @@ e2eStartProgram() {
 
 e2eFindWindow() { xdotool search --onlyvisible --name '^Quintarn \(250 Edition\)$' | head -n 1; }
 
+# Ids of the visible windows whose title matches a pattern, one a line (none: empty).
+windowsTitled() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+countOf() { grep -c . <<<"$1" || true; }
+# Visible windows with the application's title other than the main window ($window): its message
+# boxes.
+messageBoxes() { windowsTitled '^Quintarn \(250 Edition\)$' | grep -vx "$window" || true; }
+oneMessageBoxOpen() { [ "$(countOf "$(messageBoxes)")" = 1 ]; }
+noMessageBoxOpen() { [ -z "$(messageBoxes)" ]; }
+anyMessageBoxOpen() { [ -n "$(messageBoxes)" ]; }
+hasFocus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# giveFocus <window> <description>: the tests run without a window manager, which would give the
+# keyboard back to a window when a window above it closes; the test does it itself.
+giveFocus() {
+  hasFocus "$1" || xdotool windowfocus "$1" 2>/dev/null || true
+  waitFor 5 "$2 takes the keyboard" hasFocus "$1"
+}
+
 # e2eWaitForWindow: waits for the main window with its 800 x 600 client area and sets window, left
 # and top.
 e2eWaitForWindow() {

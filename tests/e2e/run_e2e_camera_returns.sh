@@ -86,16 +86,10 @@ echo "e2e: frames 4 to $lastLost lost and named, frame $resumed saved again"
 
 # The failure box of frame 4 is still open (boxes never stack): the user closes it, then stops.
 # Without a window manager nobody gives the box the keyboard: the test does.
-boxes() { xdotool search --onlyvisible --name '^Quintarn \(250 Edition\)$' | grep -vx "$window" || true; }
-oneBoxOpen() { [ "$(boxes | grep -c .)" = 1 ]; }
-noBoxOpen() { [ -z "$(boxes)" ]; }
-hasFocus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-waitFor 10 "one failure box is open" oneBoxOpen
-box=$(boxes)
-hasFocus "$box" || xdotool windowfocus "$box" 2>/dev/null || true
-waitFor 5 "the failure box takes the keyboard" hasFocus "$box"
+waitFor 10 "one failure box is open" oneMessageBoxOpen
+giveFocus "$(messageBoxes)" "the failure box"
 xdotool key Return
-waitFor 10 "the failure box closes" noBoxOpen
+waitFor 10 "the failure box closes" noMessageBoxOpen
 hoverAndClick 110 200 "Stop"
 waitFor 10 "the companion is started after Stop" test -s "$folder/reelkiln-started"
 kill -0 "$pid" 2>/dev/null || fail "quintarn is no longer running"

@@ -48,32 +48,15 @@ e2eTeachKeys "$keys_tool" acircumflex adiaeresis udiaeresis
 saveButtonX=70
 saveButtonY=139
 dialogTitle='^Save Frame As Bitmap File$'
-applicationTitle='^Quintarn \(250 Edition\)$'
 dialog=""
 
-# Ids of the visible windows whose title matches a pattern, one a line (none: empty).
-windowsTitled() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-countOf() { grep -c . <<<"$1" || true; }
 # Visible windows with the dialog's title other than the dialog itself: its questions.
 questionsOfDialog() { windowsTitled "$dialogTitle" | grep -vx "$dialog" || true; }
-# Visible windows with the application's title other than the main window: its message boxes.
-messageBoxes() { windowsTitled "$applicationTitle" | grep -vx "$window" || true; }
 
 oneDialogOpen() { [ "$(countOf "$(windowsTitled "$dialogTitle")")" = 1 ]; }
 noDialogOpen() { [ -z "$(windowsTitled "$dialogTitle")" ]; }
 questionOpen() { [ "$(countOf "$(questionsOfDialog)")" = 1 ]; }
 noQuestionOpen() { [ -z "$(questionsOfDialog)" ]; }
-oneMessageBoxOpen() { [ "$(countOf "$(messageBoxes)")" = 1 ]; }
-noMessageBoxOpen() { [ -z "$(messageBoxes)" ]; }
-anyMessageBoxOpen() { [ -n "$(messageBoxes)" ]; }
-hasFocus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-
-# giveFocus <window> <description>: the test runs without a window manager, which would give the
-# keyboard back to a window when a window above it closes; the test does it itself.
-giveFocus() {
-  hasFocus "$1" || xdotool windowfocus "$1" 2>/dev/null || true
-  waitFor 5 "$2 takes the keyboard" hasFocus "$1"
-}
 
 openSaveDialog() {
   noDialogOpen || fail "a save dialog is open before the button is clicked"
