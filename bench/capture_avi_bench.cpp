@@ -2,6 +2,7 @@
 // written against frames offered, and the processor time against the equivalent gst-launch-1.0
 // pipeline run right after in the same process tree. Goals: no frame dropped on two cores; at
 // most 1.2 times the processor time of gst-launch-1.0.
+#include "ProcessorTime.h"
 #include "capture/GstCaptureControl.h"
 #include "capture/TestPatternDevice.h"
 
@@ -11,11 +12,8 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -65,38 +63,8 @@ private:
     Clock::time_point started_{};
 };
 
-double cpuSeconds(const rusage& usage)
-{
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
-
-// Runs a program with an argument list and returns its processor time, or -1.
-double childCpuSeconds(const std::vector<std::string>& argv)
-{
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv) {
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return cpuSeconds(usage);
-}
+using quintarn::bench::childCpuSeconds;
+using quintarn::bench::processCpuSeconds;
 
 long long countFrames(const std::string& path)
 {

@@ -4,6 +4,7 @@
 // gst-launch-1.0 decoding and converting the same pictures for a sink, run right after it. Neither
 // side paints: the control hands its pictures to a preview sink that counts them, gst-launch-1.0
 // to fakesink. The camera is a looped JPEG file delivered at about 30 pictures a second.
+#include "ProcessorTime.h"
 #include "capture/GstCaptureControl.h"
 #include "capture/PreviewSink.h"
 
@@ -12,14 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -85,37 +82,14 @@ public:
     std::atomic<long> pictures{0};
 };
 
-double cpuSeconds(const rusage& usage)
-{
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
+using quintarn::bench::processCpuSeconds;
 
 // Runs gst-launch-1.0 with `arguments` and returns its processor time, or -1.
 double launchCpuSeconds(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv{const_cast<char*>("gst-launch-1.0"), const_cast<char*>("-q")};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return cpuSeconds(usage);
+    std::vector<std::string> argv{"gst-launch-1.0", "-q"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return quintarn::bench::childCpuSeconds(argv);
 }
 
 }  // namespace
