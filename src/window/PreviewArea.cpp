@@ -1,5 +1,7 @@
 #include "window/PreviewArea.h"
 
+#include "face/PreviewPlacement.h"
+
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,14 +25,9 @@ bool isDrawable(const PreviewImage& image)
 
 }  // namespace
 
-PreviewArea::PreviewArea(CaptureControl& ezVidCap1, QRect field, QWidget* parent)
-    : QWidget(parent), ezVidCap1_(ezVidCap1), field_(field)
+PreviewArea::PreviewArea(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("ezVidCap1"));
     setFocusPolicy(Qt::NoFocus);
-    // Placed in the field at the size the control reports once asked (followControl); until
-    // then the whole field, so building the window need not wait for the control's start-up.
-    setGeometry(field_);
 }
 
 PreviewArea::~PreviewArea() = default;
@@ -93,31 +90,16 @@ bool PreviewArea::adoptNewestFrame()
 
 void PreviewArea::previewAreaChanged()
 {
-    followControl();
+    emit controlSizeChanged();
 }
 
-void PreviewArea::followControl()
+void PreviewArea::showAt(const QRect& area, const PreviewDrawing& drawing)
 {
-    stretchPreview_ = ezVidCap1_.StretchPreview();
-    autoCenter_ = ezVidCap1_.AutoCenter();
-    const QRect area = placeInField(QSize(ezVidCap1_.Width(), ezVidCap1_.Height()), field_, autoCenter_);
+    drawing_ = drawing;
     if (geometry() != area) {
         setGeometry(area);
     }
     update();
-}
-
-QRect PreviewArea::placeInField(QSize controlSize, const QRect& field, bool autoCenter)
-{
-    QSize size(std::max(0, controlSize.width()), std::max(0, controlSize.height()));
-    if (size.width() > field.width() || size.height() > field.height()) {
-        size = size.scaled(field.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    }
-    if (!autoCenter) {
-        return QRect(field.topLeft(), size);
-    }
-    return QRect(field.left() + (field.width() - size.width()) / 2,
-                 field.top() + (field.height() - size.height()) / 2, size.width(), size.height());
 }
 
 void PreviewArea::paintEvent(QPaintEvent*)
@@ -133,31 +115,18 @@ void PreviewArea::paintEvent(QPaintEvent*)
     // frame's own rows, which the shared frame keeps alive through this paint.
     const QImage picture(shown_->bytes().data(), shown_->width, shown_->height, shown_->strideBytes,
                          QImage::Format_RGB32);
-    QRect target;
-    if (stretchPreview_) {
-        target = rect();
-        // Scaled smoothly; a picture of the area's own size is copied pixel for pixel.
-        if (picture.size() != size()) {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        }
-    } else {
-        QSize shownSize = picture.size();
-        if (shownSize.width() > width() || shownSize.height() > height()) {
-            // Shown whole, never cut: scaled down smoothly to fit, its aspect kept.
-            shownSize = shownSize.scaled(size(), Qt::KeepAspectRatio);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        }
-        target = QRect(QPoint(0, 0), shownSize);
-        if (autoCenter_) {
-            target.moveCenter(rect().center());
-        }
+    const PreviewPlacement::PictureTarget target =
+        PreviewPlacement::pictureInArea({picture.width(), picture.height()}, {width(), height()}, drawing_);
+    if (target.scaled) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     }
+    const QRect targetRect(target.rect.left, target.rect.top, target.rect.width, target.rect.height);
     // Black wherever the picture does not reach.
-    const QRegion uncovered = QRegion(rect()).subtracted(QRegion(target));
+    const QRegion uncovered = QRegion(rect()).subtracted(QRegion(targetRect));
     for (const QRect& part : uncovered) {
         painter.fillRect(part, Qt::black);
     }
-    painter.drawImage(target, picture);
+    painter.drawImage(targetRect, picture);
     ++picturePaintCount_;
     if (picturePaintCount_ == 1) {
         emit firstFramePainted();
@@ -167,13 +136,8 @@ void PreviewArea::paintEvent(QPaintEvent*)
 void PreviewArea::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    try {
-        ezVidCap1_.StopCapture();
-    } catch (const std::exception&) {
-        // Nothing is being captured: a click on the live picture has nothing to stop.
+    if (event->button() == Qt::LeftButton) {
+        emit clicked();
     }
 }
 

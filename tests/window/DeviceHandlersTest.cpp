@@ -64,7 +64,7 @@ TEST(DriverSwitch, ChoosingTheConnectedDriverSetsItAgain)
     rig.control.setDrivers(std::vector<std::string>{"Webcam", "Capture card"}, 1);
     frmCapTest& window = rig.open();
     rig.control.clearCalls();
-    window.cbDriver_Click();
+    window.logic().controlClicked(ControlId::cbDriver);
     EXPECT_EQ(rig.control.callsOf("setDriverIndex"), std::vector<std::string>{"setDriverIndex 1"});
     EXPECT_EQ(rig.child<QComboBox>("cbDriver")->currentIndex(), 1);
 }
@@ -248,7 +248,7 @@ TEST(CaptureEvents, YieldRunsPendingEventsButNeverNestsWithoutBound)
     };
     QMetaObject::invokeMethod(&window, yieldAgain, Qt::QueuedConnection);
     rig.control.emitYield();
-    EXPECT_EQ(deepest, frmCapTest::kMostNestedYields);
+    EXPECT_EQ(deepest, MainWindowLogic::kMostNestedYields);
     // Let the rest of the chain run out.
     yields = 1000;
     rig.processEvents();
@@ -296,7 +296,7 @@ TEST(Credits, AClickAnywhereOnTheAboutCaptionShowsTheCreditsAndChangesNothing)
         rig.clickAt(at);
         ASSERT_EQ(rig.messages.requests().size(), 1u) << at.x() << "," << at.y();
         const MessageBoxRequest& box = rig.messages.requests()[0];
-        EXPECT_EQ(box.text, frmCapTest::creditsText().toStdString());
+        EXPECT_EQ(box.text, MainWindowLogic::creditsText());
         EXPECT_EQ(box.icon, MessageIcon::None);
         EXPECT_EQ(box.buttons, MessageButtons::Ok);
         EXPECT_EQ(box.title, "Quintarn (250 Edition)");

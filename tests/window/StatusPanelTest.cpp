@@ -1,7 +1,5 @@
 // The hidden status panel: what the control's status and error reports write, and its layout.
 
-#include "window/StatusPanel.h"
-
 #include "WindowTestRig.h"
 #include "capture/CaptureStatusCode.h"
 
