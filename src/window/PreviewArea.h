@@ -2,10 +2,10 @@
 
 #include "capture/PreviewSink.h"
 #include "face/PreviewDrawing.h"
+#include "face/PreviewMailbox.h"
 
 #include <QWidget>
 #include <memory>
-#include <mutex>
 
 namespace quintarn {
 
@@ -13,11 +13,9 @@ namespace quintarn {
 // delivers. Where the area lies and how a picture is drawn in it are the logic's
 // (PreviewPlacement); the area passes a click and the control's word that its size changed on.
 //
-// Frames arrive on a streaming thread. Only the newest one is kept: the streaming thread swaps it
-// into a mailbox under a short lock and, if none is pending yet, posts one hand-over to the
-// window's thread; a slow window so skips frames instead of queueing them. The thread never waits
-// for the window. Any paint takes the mailbox's frame too, so the window's first paint already
-// shows a picture that arrived before the event loop ran.
+// Frames arrive on a streaming thread and reach the window's thread through a PreviewMailbox: only
+// the newest is kept, one hand-over is posted at a time, and any paint takes the newest frame too,
+// so the window's first paint already shows a picture that arrived before the event loop ran.
 //
 // Until the first picture the area paints nothing, so the field's "No picture" shows through;
 // where a picture does not reach, the area is black.
@@ -36,7 +34,7 @@ public:
     void showAt(const QRect& area, const PreviewDrawing& drawing);
 
     // The picture on show (null before the first frame). Window thread only.
-    std::shared_ptr<const PreviewImage> shownImage() const { return shown_; }
+    std::shared_ptr<const PreviewImage> shownImage() const { return mailbox_.shown(); }
     // Paints that showed a picture of the device.
     int picturePaintCount() const { return picturePaintCount_; }
 
@@ -58,12 +56,7 @@ private:
     // Window thread: makes the mailbox's frame, if any and drawable, the one shown. True if so.
     bool adoptNewestFrame();
 
-    std::mutex mailboxMutex_;
-    std::shared_ptr<const PreviewImage> mailbox_;  // guarded by mailboxMutex_
-    bool handOverPosted_ = false;                  // guarded by mailboxMutex_
-    bool clearRequested_ = false;                  // guarded by mailboxMutex_: a null picture was presented
-
-    std::shared_ptr<const PreviewImage> shown_;
+    PreviewMailbox mailbox_;
     PreviewDrawing drawing_;
     int picturePaintCount_ = 0;
 };
