@@ -17,7 +17,7 @@ using enum ControlKind;
 
 // The controls below the client area (top 601 or more) are never seen, whatever their visibility;
 // the keyboard reaches the shown and enabled ones.
-constexpr ControlSpec kControls[] = {
+constexpr ControlDesign kControls[] = {
     {.id = cmdCapture,
      .name = "cmdCapture",
      .kind = CommandButton,
@@ -275,28 +275,28 @@ static_assert(everyControlInItsPlace(), "the table lists every control once, in 
 
 }  // namespace
 
-std::span<const ControlSpec> MainWindowControls::all()
+std::span<const ControlDesign> MainWindowControls::all()
 {
     return kControls;
 }
 
-const ControlSpec& MainWindowControls::of(ControlId id)
+const ControlDesign& MainWindowControls::of(ControlId id)
 {
     return kControls[static_cast<std::size_t>(id)];
 }
 
 std::vector<ControlId> MainWindowControls::tabOrder()
 {
-    std::vector<const ControlSpec*> reachable;
-    for (const ControlSpec& control : kControls) {
+    std::vector<const ControlDesign*> reachable;
+    for (const ControlDesign& control : kControls) {
         if (control.tabIndex >= 0) {
             reachable.push_back(&control);
         }
     }
     std::sort(reachable.begin(), reachable.end(),
-              [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
+              [](const ControlDesign* a, const ControlDesign* b) { return a->tabIndex < b->tabIndex; });
     std::vector<ControlId> order;
-    for (const ControlSpec* control : reachable) {
+    for (const ControlDesign* control : reachable) {
         order.push_back(control->id);
     }
     return order;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "face/ControlDesign.h"
 #include "face/ControlId.h"
-#include "face/ControlSpec.h"
 #include "face/PixelRect.h"
 
 #include <array>
@@ -28,8 +28,8 @@ public:
     // Every control in the order in which the window makes them: those the keyboard reaches come
     // first, so the focus chain starts with them, and each later control lies above the earlier
     // ones.
-    static std::span<const ControlSpec> all();
-    static const ControlSpec& of(ControlId id);
+    static std::span<const ControlDesign> all();
+    static const ControlDesign& of(ControlId id);
     // The controls that take the keyboard focus, in their keyboard order.
     static std::vector<ControlId> tabOrder();
 };

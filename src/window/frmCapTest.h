@@ -80,7 +80,7 @@ protected:
 private:
     // Makes every control of the table as its widget, in the table's order, in its place.
     void createControls();
-    QWidget* createControl(const ControlSpec& control);
+    QWidget* createControl(const ControlDesign& control);
     void setTabOrderOfControls();
     // Passes each control's user events on to the logic.
     void connectControls();

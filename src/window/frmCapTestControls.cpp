@@ -40,7 +40,7 @@ art::Picture pictureOf(ButtonFace face)
     throw std::logic_error("a picture button without a face");
 }
 
-Qt::Alignment alignmentOf(const ControlSpec& control)
+Qt::Alignment alignmentOf(const ControlDesign& control)
 {
     Qt::Alignment alignment =
         control.verticalAlignment == VerticalAlignment::Top ? Qt::AlignTop : Qt::AlignVCenter;
@@ -55,7 +55,7 @@ Qt::Alignment alignmentOf(const ControlSpec& control)
     return alignment;
 }
 
-QLabel* makeLabel(const ControlSpec& control, QWidget* parent)
+QLabel* makeLabel(const ControlDesign& control, QWidget* parent)
 {
     auto* label = new QLabel(QString::fromUtf8(control.text), parent);
     label->setAlignment(alignmentOf(control));
@@ -89,7 +89,7 @@ QFont fontOf(const FontFacts& facts)
 
 void frmCapTest::createControls()
 {
-    for (const ControlSpec& control : MainWindowControls::all()) {
+    for (const ControlDesign& control : MainWindowControls::all()) {
         QWidget* made = createControl(control);
         made->setObjectName(QString::fromUtf8(control.name));
         made->setGeometry(control.place.left, control.place.top, control.place.width, control.place.height);
@@ -103,7 +103,7 @@ void frmCapTest::createControls()
     }
 }
 
-QWidget* frmCapTest::createControl(const ControlSpec& control)
+QWidget* frmCapTest::createControl(const ControlDesign& control)
 {
     QWidget* parent = control.container ? widget(*control.container) : this;
     const QString text = QString::fromUtf8(control.text);
@@ -150,7 +150,7 @@ void frmCapTest::setTabOrderOfControls()
 void frmCapTest::connectControls()
 {
     MainWindowLogic* logic = logic_.get();
-    for (const ControlSpec& control : MainWindowControls::all()) {
+    for (const ControlDesign& control : MainWindowControls::all()) {
         const ControlId id = control.id;
         const auto pass = [logic, id] { logic->controlClicked(id); };
         switch (control.kind) {

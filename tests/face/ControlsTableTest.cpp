@@ -14,7 +14,7 @@ namespace {
 TEST(ControlsTable, NamesAreUniqueAndTheKeyboardOrderHasNoGapOrTwin)
 {
     std::set<std::string> names;
-    for (const ControlSpec& control : MainWindowControls::all()) {
+    for (const ControlDesign& control : MainWindowControls::all()) {
         EXPECT_TRUE(names.insert(control.name).second) << control.name;
     }
     const std::vector<ControlId> order = MainWindowControls::tabOrder();
@@ -29,7 +29,7 @@ TEST(ControlsTable, NamesAreUniqueAndTheKeyboardOrderHasNoGapOrTwin)
 TEST(ControlsTable, KeyboardControlsLieBelowTheClientAreaAndComeFirst)
 {
     bool pastTheKeyboardOnes = false;
-    for (const ControlSpec& control : MainWindowControls::all()) {
+    for (const ControlDesign& control : MainWindowControls::all()) {
         if (control.tabIndex >= 0) {
             EXPECT_FALSE(pastTheKeyboardOnes) << control.name << " is made after a control of the face";
             EXPECT_GE(control.place.top, MainWindowControls::kClientSize.height) << control.name;
@@ -43,7 +43,7 @@ TEST(ControlsTable, HoverButtonsAreHiddenPictureButtonsThatNeverOverlap)
 {
     const auto& buttons = MainWindowControls::kHoverButtons;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const ControlSpec& button = MainWindowControls::of(buttons[i]);
+        const ControlDesign& button = MainWindowControls::of(buttons[i]);
         EXPECT_EQ(button.kind, ControlKind::PictureButton) << button.name;
         EXPECT_FALSE(button.shownAtStart) << button.name;
         EXPECT_NE(button.face, ButtonFace::None) << button.name;

@@ -22,7 +22,7 @@ const char* asWord(bool value)
 
 RecordingWindowView::RecordingWindowView() : clientSize_(MainWindowControls::kClientSize)
 {
-    for (const ControlSpec& control : MainWindowControls::all()) {
+    for (const ControlDesign& control : MainWindowControls::all()) {
         ControlState& made = state(control.id);
         made.text = control.text;
         made.shown = control.shownAtStart;

@@ -19,7 +19,7 @@ bool hasText(ControlKind kind)
 void checkFreshViewMatchesTheControlsTable(const WindowView& view)
 {
     EXPECT_EQ(view.clientSize(), MainWindowControls::kClientSize);
-    for (const ControlSpec& control : MainWindowControls::all()) {
+    for (const ControlDesign& control : MainWindowControls::all()) {
         EXPECT_EQ(view.place(control.id), control.place) << control.name;
         EXPECT_EQ(view.isShown(control.id), control.shownAtStart) << control.name;
         if (hasText(control.kind)) {

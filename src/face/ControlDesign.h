@@ -34,7 +34,7 @@ struct FontFacts {
 
 // One control of the main window as designed: what it is, where it lies and what it shows before
 // any code runs.
-struct ControlSpec {
+struct ControlDesign {
     ControlId id;
     const char* name;
     ControlKind kind;
