@@ -1,111 +1,75 @@
 #pragma once
 
-#include "capture/CaptureEvents.h"
-#include "engine/TimeLapseEngine.h"
-#include "window/HoverButtons.h"
-#include "window/LabelTextCell.h"
-#include "window/WindowServices.h"
+#include "adapters/qt/QtLocaleNumberReader.h"
+#include "face/MainWindowControls.h"
+#include "face/MainWindowLogic.h"
+#include "face/WindowServices.h"
+#include "face/WindowView.h"
 
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
-#include <cstdint>
-#include <functional>
+#include <array>
 #include <memory>
-#include <optional>
+#include <stdexcept>
 #include <string>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace quintarn {
 
-class HotspotLabel;
-class PictureButton;
 class PreviewArea;
-class StatusPanel;
 
-// The program's one window: a fixed 800 x 600 client area covered by the skin, with the run-state
-// labels, the seven picture buttons that light up under the pointer, the credits hotspot and the
-// capture control's live preview on its face, and the device controls below the visible area
-// (reachable with the keyboard only). It owns every event handler: its own, the capture
-// control's events, and the engine's handlers that its picture buttons and timers run.
+// The program's one window on Qt: a fixed 800 x 600 client area covered by the skin, with the
+// controls of MainWindowControls made as Qt widgets. It is a view: it draws, passes the window's
+// and its controls' events on to MainWindowLogic, which holds every rule, and does what the logic
+// asks of it through the WindowView.
 //
 // Build it, then call Form_Load(), which shows it. Closing it ends the program: nothing is asked,
 // saved or stopped on the way, and the companion program is not started.
-class frmCapTest final : public QWidget, public CaptureEvents {
+class frmCapTest final : public QWidget, public WindowView {
     Q_OBJECT
 
 public:
-    static constexpr int kClientWidth = 800;
-    static constexpr int kClientHeight = 600;
-    // Where the live picture may show, in client pixels: the capture control's place and size in
-    // the window's layout, inside the skin's dark field.
-    static constexpr QRect kPictureField{149, 110, 640, 480};
-    // How deeply OnYield may run pending events one inside the other. A busy control raises it
-    // over and over; past this depth it returns at once, so the stack cannot grow without bound.
-    static constexpr int kMostNestedYields = 4;
+    static constexpr QRect kPictureField{
+        MainWindowControls::kPictureField.left, MainWindowControls::kPictureField.top,
+        MainWindowControls::kPictureField.width, MainWindowControls::kPictureField.height};
 
     explicit frmCapTest(WindowServices services, QWidget* parent = nullptr);
     ~frmCapTest() override;
     frmCapTest(const frmCapTest&) = delete;
     frmCapTest& operator=(const frmCapTest&) = delete;
 
-    // Start-up: device buttons, show and paint, driver list, status texts, size and settings
-    // boxes, "Timer Stopped", all timers off.
-    void Form_Load();
+    // Start-up (MainWindowLogic::Form_Load); shows the window.
+    void Form_Load() { logic_->Form_Load(); }
     // Lays out the status panel's labels.
-    void Form_Resize();
-    // Lights the picture button under the pointer; buttons and modifiers are not used.
-    void Form_MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
+    void Form_Resize() { logic_->Form_Resize(); }
 
-    // Device connection and capabilities.
-    void UpdateDeviceButtons();
-    void cbDriver_Click();
+    MainWindowLogic& logic() { return *logic_; }
+    TimeLapseEngine& engine() { return logic_->engine(); }
+    PreviewArea& previewArea() { return *previewArea_; }
 
-    // Settings check boxes: each writes its ticked state into the control's setting.
-    void chkAutoSize_Click();
-    void chkCenter_Click();
-    void chkStretch_Click();
-    void chkAudio_Click();
-    void chkPreRoll_Click();
-    void chkUserConfirm_Click();
-    void chkPreview_Click();
-    void chkFrameCallback_Click();
-
-    // Preview size boxes.
-    void cmdWidth_Click();
-    void cmdHeight_Click();
-
-    // The driver's dialogs and the capture.
-    void cmdSourceDlg_Click();
-    void cmdFormatDlg_Click();
-    void cmdDisplayDlg_Click();
-    void cmdCompDlg_Click();
-    void cmdAudioDlg_Click();
-    void cmdCapture_Click();
-
-    // The credits box.
-    void Label3_Click();
-
-    // The capture control's events.
-    void OnStatus(std::int32_t code, const std::string& text) override;
-    void OnError(std::int32_t code, const std::string& text) override;
-    void OnYield() override;
-    void OnFrame(const VideoHeader& header) override;
-    void OnVideoStream(const BufferHeader& header) override;
-    void OnWaveStream(const BufferHeader& header) override;
-    void OnCaptureControl() override;
-
-    TimeLapseEngine& engine() { return *engine_; }
-    PreviewArea& previewArea() { return *ezVidCap1Area_; }
-    StatusPanel& statusPanel() { return *picStatus_; }
-
-    // The credits line of Label3_Click.
-    static QString creditsText();
+    // WindowView.
+    std::string text(ControlId control) const override;
+    void setText(ControlId control, const std::string& text) override;
+    void repaintNow(ControlId control) override;
+    bool isShown(ControlId control) const override;
+    void setShown(ControlId control, bool shown) override;
+    void setEnabled(ControlId control, bool enabled) override;
+    bool isTicked(ControlId checkBox) const override;
+    void setTicked(ControlId checkBox, bool ticked) override;
+    int listCount(ControlId list) const override;
+    std::string listEntry(ControlId list, int index) const override;
+    void addListEntry(ControlId list, const std::string& text) override;
+    void setListEntry(ControlId list, int index, const std::string& text) override;
+    void clearList(ControlId list) override;
+    int listSelection(ControlId list) const override;
+    void setListSelection(ControlId list, int index) override;
+    PixelRect place(ControlId control) const override;
+    void setPlace(ControlId control, const PixelRect& place) override;
+    PixelSize clientSize() const override;
+    void placePreview(const PixelRect& area, const PreviewDrawing& drawing) override;
+    void showCentredAndPaint() override;
+    WindowHandle nativeWindowHandle() override;
+    void runPendingEvents() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -114,81 +78,33 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createFaceControls();
-    void createControlsBelowClientArea();
-    void setTabOrderOfDeviceControls();
-    void connectHandlers();
+    // Makes every control of the table as its widget, in the table's order, in its place.
+    void createControls();
+    QWidget* createControl(const ControlDesign& control);
+    void setTabOrderOfControls();
+    // Passes each control's user events on to the logic.
+    void connectControls();
     void centreOnScreen();
-    void fillDriverList();
-    void refreshDriverList();
-    void readSizeBoxes();
-    void readSettingsBoxes();
 
-    // Writes a check box's ticked state into a setting of the control. When the control refuses,
-    // the failure is shown and the box shows the setting the control kept.
-    void writeSetting(QCheckBox* box, void (CaptureControl::*setter)(bool), bool (CaptureControl::*getter)());
-    // Set Width / Set Height: the box's number (by the user's locale) becomes the control's size;
-    // then the box shows the size the control really took.
-    void applyPreviewSize(QLineEdit* box, void (CaptureControl::*setter)(int),
-                          int (CaptureControl::*getter)());
-    // Runs a call into the control; a failure shows its description in an information box
-    // instead of ending the program.
-    void runReportingFailure(const std::function<void()>& call);
-    void showInformation(const std::string& text);
+    QWidget* widget(ControlId control) const { return widgets_[static_cast<std::size_t>(control)]; }
+    // The control's widget as the kind the caller needs; a control of another kind is a fault of
+    // the program's, not of the user's.
+    template <typename Widget> Widget* widgetAs(ControlId control) const
+    {
+        auto* made = qobject_cast<Widget*>(widget(control));
+        if (made == nullptr) {
+            throw std::logic_error(std::string("control ") + MainWindowControls::of(control).name +
+                                   " is not a " + Widget::staticMetaObject.className());
+        }
+        return made;
+    }
 
-    WindowServices services_;
     CaptureControl& ezVidCap1_;
     QPixmap skin_;
-
-    // Picture buttons, in the order in which the pointer-move handler treats them.
-    PictureButton* cmdSaveDIB_ = nullptr;
-    PictureButton* Command1_ = nullptr;
-    PictureButton* Command2_ = nullptr;
-    PictureButton* Command3_ = nullptr;
-    PictureButton* Command4_ = nullptr;
-    PictureButton* cmdFormatDlg_ = nullptr;
-    PictureButton* cmdSourceDlg_ = nullptr;
-
-    QLabel* Label1_ = nullptr;
-    QLabel* Label2_ = nullptr;
-    HotspotLabel* Label3_ = nullptr;
-    QLabel* Label4_ = nullptr;
-    QLabel* Label5_ = nullptr;
-    QLabel* Label6_ = nullptr;
-    QLabel* Label7_ = nullptr;
-    PreviewArea* ezVidCap1Area_ = nullptr;
-    StatusPanel* picStatus_ = nullptr;
-
-    QPushButton* cmdSaveAs_ = nullptr;
-    QCheckBox* chkPreview_ = nullptr;
-    QComboBox* cbDriver_ = nullptr;
-    QPushButton* cmdCapture_ = nullptr;
-    QCheckBox* chkAutoSize_ = nullptr;
-    QCheckBox* chkFrameCallback_ = nullptr;
-    QPushButton* cmdCompDlg_ = nullptr;
-    QCheckBox* chkStretch_ = nullptr;
-    QCheckBox* chkPreRoll_ = nullptr;
-    QCheckBox* chkAudio_ = nullptr;
-    QPushButton* cmdWidth_ = nullptr;
-    QLineEdit* txtWidth_ = nullptr;
-    QCheckBox* chkUserConfirm_ = nullptr;
-    QPushButton* cmdDisplayDlg_ = nullptr;
-    QPushButton* cmdAudioDlg_ = nullptr;
-    QPushButton* cmdHeight_ = nullptr;
-    QLineEdit* txtHeight_ = nullptr;
-    QCheckBox* chkCenter_ = nullptr;
-
-    // The run state is these captions (declared before the engine, which uses them).
-    std::unique_ptr<LabelTextCell> Label1Cell_;
-    std::unique_ptr<LabelTextCell> Label2Cell_;
-    std::unique_ptr<LabelTextCell> Label4Cell_;
-    std::unique_ptr<LabelTextCell> Label5Cell_;
-    std::unique_ptr<LabelTextCell> Label6Cell_;
-    std::unique_ptr<LabelTextCell> Label7Cell_;
-    std::unique_ptr<TimeLapseEngine> engine_;
-    std::optional<HoverButtons> hoverButtons_;
-
-    int yieldDepth_ = 0;
+    QtLocaleNumberReader numbers_;
+    std::array<QWidget*, kControlCount> widgets_{};
+    PreviewArea* previewArea_ = nullptr;
+    std::unique_ptr<MainWindowLogic> logic_;
 };
 
 }  // namespace quintarn

@@ -31,7 +31,7 @@ public:
     bool showSavePreviewDialog(SaveFileDialogRecord&) override { return false; }
 };
 
-// Records the control's events while passing them on to the window, which is their sink.
+// Records the control's events while passing them on to the window's logic, which is their sink.
 class EventTap final : public CaptureEvents {
 public:
     void OnStatus(std::int32_t code, const std::string& text) override
@@ -46,7 +46,7 @@ public:
     void OnWaveStream(const BufferHeader& header) override { window->OnWaveStream(header); }
     void OnCaptureControl() override { window->OnCaptureControl(); }
 
-    frmCapTest* window = nullptr;
+    CaptureEvents* window = nullptr;
     std::vector<std::int32_t> statuses;
 };
 
@@ -67,7 +67,7 @@ TEST(CloseDuringCapture, AClosePumpedByTheControlEndsTheCaptureAndTheEventLoop)
     frmCapTest window(WindowServices{control, clock, messages, launcher, saveCommands, folder.path()});
     window.Form_Load();
     EventTap events;
-    events.window = &window;
+    events.window = &window.logic();
     control.setEventSink(&events);
 
     // Once recording, the close comes from a GLib source: only the control's pump runs it.

@@ -306,6 +306,7 @@ bool FakeCaptureControl::readSetting(const char* name, bool value)
 void FakeCaptureControl::writeSetting(const char* name, bool& setting, bool on)
 {
     record(name, text(on));
+    throwIfTold(name);
     setting = on;
 }
 
@@ -387,6 +388,7 @@ int FakeCaptureControl::Width()
 void FakeCaptureControl::setWidth(int pixels)
 {
     record("setWidth", std::to_string(pixels));
+    throwIfTold("setWidth");
     if (pixels >= 1 && pixels <= maximumWidthPixels_) {
         widthPixels_ = pixels;
     }
@@ -401,6 +403,7 @@ int FakeCaptureControl::Height()
 void FakeCaptureControl::setHeight(int pixels)
 {
     record("setHeight", std::to_string(pixels));
+    throwIfTold("setHeight");
     if (pixels >= 1 && pixels <= maximumHeightPixels_) {
         heightPixels_ = pixels;
     }

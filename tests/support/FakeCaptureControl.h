@@ -67,7 +67,8 @@ public:
         frames_.failSaveFrameWhen(std::move(predicate), std::move(description));
     }
     // Every call of the named operation fails ("ShowSourceDialog", "StartCapture",
-    // "SaveCaptureFileAs", "ProceedCapture", ...), with this description.
+    // "SaveCaptureFileAs", "ProceedCapture", a setting's or size's writer such as "setAutoSize" or
+    // "setWidth", ...), with this description; a refused write leaves the value as it was.
     void failOperation(const std::string& operation, std::string description);
     void clearFailures();
 

@@ -1,5 +1,6 @@
-// The window's device handlers: driver switch, settings boxes, size boxes, dialogs, capture and
-// the control's events.
+// The window's device handlers driven through the Qt widgets and the user's locale: driver switch,
+// settings boxes, size boxes, dialogs, capture, closing and the credits hotspot. Their rules alone
+// are tested over a recording view in tests/face.
 
 #include "WindowTestRig.h"
 
@@ -56,17 +57,6 @@ TEST(DriverSwitch, ASuccessfulSwitchKeepsTheStartUpButtons)
     // The buttons still show what the driver of the start-up offered.
     EXPECT_TRUE(rig.child<QWidget>("cmdSourceDlg")->isEnabled());
     EXPECT_FALSE(rig.child<QWidget>("cmdDisplayDlg")->isEnabled());
-}
-
-TEST(DriverSwitch, ChoosingTheConnectedDriverSetsItAgain)
-{
-    WindowTestRig rig;
-    rig.control.setDrivers(std::vector<std::string>{"Webcam", "Capture card"}, 1);
-    frmCapTest& window = rig.open();
-    rig.control.clearCalls();
-    window.cbDriver_Click();
-    EXPECT_EQ(rig.control.callsOf("setDriverIndex"), std::vector<std::string>{"setDriverIndex 1"});
-    EXPECT_EQ(rig.child<QComboBox>("cbDriver")->currentIndex(), 1);
 }
 
 struct SettingBox {
@@ -189,40 +179,6 @@ TEST(DialogButtons, EachCallsItsOperationAndAFailureIsShownNotFatal)
     }
 }
 
-TEST(CaptureEvents, PreRollBoxProceedsOnOkAndAbortsOtherwise)
-{
-    for (const MessageAnswer answer : {MessageAnswer::Ok, MessageAnswer::Cancel}) {
-        WindowTestRig rig;
-        rig.open();
-        rig.messages.queueAnswer(answer);
-        rig.control.emitCaptureControl();
-        ASSERT_EQ(rig.messages.requests().size(), 1u);
-        const MessageBoxRequest& box = rig.messages.requests()[0];
-        EXPECT_EQ(
-            box.text,
-            "Using precise capture controls.\r\nPreRoll complete - Click OK to start capture immediately.");
-        EXPECT_EQ(box.icon, MessageIcon::None);
-        EXPECT_EQ(box.buttons, MessageButtons::OkCancel);
-        EXPECT_EQ(box.title, "Quintarn (250 Edition)");
-        EXPECT_EQ(rig.control.callsOf("ProceedCapture").size(), answer == MessageAnswer::Ok ? 1u : 0u);
-        EXPECT_EQ(rig.control.callsOf("AbortCapture").size(), answer == MessageAnswer::Ok ? 0u : 1u);
-    }
-}
-
-TEST(CaptureEvents, FramesAndStreamsChangeNothing)
-{
-    WindowTestRig rig;
-    rig.open();
-    const std::string before = rig.label("lblStatusString")->text().toStdString();
-    rig.control.clearCalls();
-    rig.control.emitFrame();
-    rig.control.emitVideoStream();
-    rig.control.emitWaveStream();
-    EXPECT_TRUE(rig.control.calls().empty());
-    EXPECT_TRUE(rig.messages.requests().empty());
-    EXPECT_EQ(rig.label("lblStatusString")->text().toStdString(), before);
-}
-
 TEST(CaptureEvents, YieldRunsPendingEventsButNeverNestsWithoutBound)
 {
     WindowTestRig rig;
@@ -248,7 +204,7 @@ TEST(CaptureEvents, YieldRunsPendingEventsButNeverNestsWithoutBound)
     };
     QMetaObject::invokeMethod(&window, yieldAgain, Qt::QueuedConnection);
     rig.control.emitYield();
-    EXPECT_EQ(deepest, frmCapTest::kMostNestedYields);
+    EXPECT_EQ(deepest, MainWindowLogic::kMostNestedYields);
     // Let the rest of the chain run out.
     yields = 1000;
     rig.processEvents();
@@ -296,7 +252,7 @@ TEST(Credits, AClickAnywhereOnTheAboutCaptionShowsTheCreditsAndChangesNothing)
         rig.clickAt(at);
         ASSERT_EQ(rig.messages.requests().size(), 1u) << at.x() << "," << at.y();
         const MessageBoxRequest& box = rig.messages.requests()[0];
-        EXPECT_EQ(box.text, frmCapTest::creditsText().toStdString());
+        EXPECT_EQ(box.text, MainWindowLogic::creditsText());
         EXPECT_EQ(box.icon, MessageIcon::None);
         EXPECT_EQ(box.buttons, MessageButtons::Ok);
         EXPECT_EQ(box.title, "Quintarn (250 Edition)");

@@ -2,7 +2,7 @@
 
 #include "platform/VirtualClock.h"
 #include "services/SaveCommands.h"
-#include "services/SaveFileDialogPort.h"
+#include "support/CancelledSaveFileDialog.h"
 #include "support/FakeCaptureControl.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
@@ -20,22 +20,6 @@ namespace quintarn::testing {
 
 // Makes sure a QApplication exists for the widget tests (offscreen platform).
 void ensureApplication();
-
-// A save dialog that the user always cancels; counts how often it was shown.
-class CancelledSaveFileDialog final : public SaveFileDialogPort {
-public:
-    bool showSaveDialog(SaveFileDialogRecord&) override
-    {
-        ++shown;
-        return false;
-    }
-    bool showSavePreviewDialog(SaveFileDialogRecord&) override
-    {
-        ++shown;
-        return false;
-    }
-    int shown = 0;
-};
 
 // The main window over the fake capture control, the virtual clock and recording message boxes
 // and shell, in a temporary program folder. Configure `control` before open().
