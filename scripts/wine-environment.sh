@@ -6,5 +6,8 @@ export WINEPREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko install prompts when the prefix is made: the programs need neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+# The server runs in the prefix's folder: on a fresh build it must exist before the first program
+# fills it (otherwise the server fails to start, and a script under set -e ends without a word).
+mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1

@@ -16,7 +16,11 @@ public:
     static constexpr std::string_view kImagesFolderName = "Images";
     static constexpr std::string_view kVideosFolderName = "Videos";
     // The companion's executable, beside the time-lapse program's.
+#ifdef _WIN32
+    static constexpr std::string_view kCompanionExecutableName = "Reelkiln.exe";
+#else
     static constexpr std::string_view kCompanionExecutableName = "Reelkiln";
+#endif
 
     // Frames a run of the time-lapse program writes, numbered from 1.
     static constexpr int kFramesPerRun = 250;

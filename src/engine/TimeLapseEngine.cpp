@@ -1,6 +1,7 @@
 #include "engine/TimeLapseEngine.h"
 
 #include "base/FrameFolder.h"
+#include "base/PathText.h"
 #include "engine/IntervalTable.h"
 
 #include <exception>
@@ -102,8 +103,8 @@ std::string TimeLapseEngine::frameFileName(int number) const
     if (number < 1 || number > kLastFrame) {
         throw std::out_of_range("There is no frame " + std::to_string(number) + " in a run");
     }
-    return programFolder_.string() + "/" + std::string(FrameFolder::kImagesFolderName) + "/" +
-           FrameFolder::frameFileName(number);
+    return utf8FromPath(programFolder_ / pathFromUtf8(FrameFolder::kImagesFolderName) /
+                        pathFromUtf8(FrameFolder::frameFileName(number)));
 }
 
 void TimeLapseEngine::disableAllTimers()
@@ -188,7 +189,7 @@ void TimeLapseEngine::Command2_Click()
 void TimeLapseEngine::startCompanion()
 {
     const std::string companion =
-        programFolder_.string() + "/" + std::string(FrameFolder::kCompanionExecutableName);
+        utf8FromPath(programFolder_ / pathFromUtf8(FrameFolder::kCompanionExecutableName));
     launcher_.RunShellExecute("Open", companion, "", "", kShowNormal);
 }
 

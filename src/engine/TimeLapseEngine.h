@@ -54,7 +54,8 @@ public:
     // Timer1..Timer60, numbered from 1.
     Timer& timer(int number);
 
-    // Full path of frame `number`'s file: <program folder>/Images/TimeLapse_NNN.BMP.
+    // Full path of frame `number`'s file as UTF-8 text, joined with the system's separator:
+    // <program folder>/Images/TimeLapse_NNN.BMP, on Windows <program folder>\Images\TimeLapse_NNN.BMP.
     std::string frameFileName(int number) const;
 
 private:

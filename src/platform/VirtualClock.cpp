@@ -245,6 +245,14 @@ std::optional<std::int64_t> VirtualClock::nextTickAtMs() const
     return std::nullopt;
 }
 
+std::optional<std::int64_t> VirtualClock::nextDueAtMs() const
+{
+    if (auto* timer = schedule_->nextDue(std::numeric_limits<std::int64_t>::max(), false)) {
+        return std::max(schedule_->nowMs, timer->dueAtMs());
+    }
+    return std::nullopt;
+}
+
 int VirtualClock::armedTimerCount() const
 {
     return static_cast<int>(armedTimerIds().size());

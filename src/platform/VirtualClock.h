@@ -11,7 +11,8 @@
 namespace quintarn {
 
 // A timer facility on virtual time, for tests: nothing ticks until advance() is called, and a run
-// of hours takes milliseconds. Time starts at 0 ms.
+// of hours takes milliseconds. Time starts at 0 ms. The Windows timer facility keeps its timers on
+// one as well, moved on by the real clock (Win32TimerSchedule), so both follow the same rules.
 //
 // Its timers keep the rules of Timer.h and follow Qt's timer dispatch (QTimerInfoList):
 // - advance(d) delivers every tick that falls due up to now + d, in time order, on the calling
@@ -55,6 +56,9 @@ public:
     std::int64_t nowMs() const;
     // When the next tick will be delivered, if any timer could tick.
     std::optional<std::int64_t> nextTickAtMs() const;
+    // When the next tick falls due, delivered or held back by its running handler (advancing to
+    // it then drops it): where a clock moved on by real time must look next.
+    std::optional<std::int64_t> nextDueAtMs() const;
     int armedTimerCount() const;
     // Ids of the armed timers, ascending.
     std::vector<int> armedTimerIds() const;

@@ -1,5 +1,6 @@
 #include "services/SaveCommands.h"
 
+#include "base/PathText.h"
 #include "engine/TimeLapseEngine.h"
 #include "services/SaveFileDialogs.h"
 
@@ -24,7 +25,7 @@ void SaveCommands::cmdSaveDIB_Click()
     std::int32_t nFilterIdx = 1;
     std::int32_t nFlags = 0;
     SaveFileDialogs dialogs(dialogs_);
-    if (!dialogs.ShowSaveDlg(sFileName, sFileTitle, true, sFilter, nFilterIdx, programFolder_.string(),
+    if (!dialogs.ShowSaveDlg(sFileName, sFileTitle, true, sFilter, nFilterIdx, utf8FromPath(programFolder_),
                              "Save Frame As Bitmap File", "bmp", ownerWindow_, nFlags)) {
         return;
     }
@@ -48,8 +49,8 @@ void SaveCommands::cmdSaveAs_Click()
     std::int32_t nFlags = 0;
     SaveFileDialogs dialogs(dialogs_);
     if (!dialogs.ShowSavePreviewDlg(sFileName, sFileTitle, false, false, bReadOnly, false, sFilter,
-                                    nFilterIdx, programFolder_.string(), "Save AVI File", "avi", ownerWindow_,
-                                    nFlags)) {
+                                    nFilterIdx, utf8FromPath(programFolder_), "Save AVI File", "avi",
+                                    ownerWindow_, nFlags)) {
         return;
     }
     // No overwrite question here: the capture control writes the copy beside an existing file and

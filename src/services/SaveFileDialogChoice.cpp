@@ -1,5 +1,7 @@
 #include "services/SaveFileDialogChoice.h"
 
+#include "base/PathText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -13,14 +15,12 @@ struct SplitPath {
     std::string name;
 };
 
-SplitPath splitPath(const std::string& path)
+// By the system's separators: "/", and on Windows the backslash too. A root keeps its separator:
+// "/name" lies in "/", on Windows "C:\name" in "C:\". The name is always the text's own tail.
+SplitPath splitPath(const std::string& text)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return {{}, path};
-    }
-    // The root keeps its slash: "/name" lies in "/".
-    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+    const std::filesystem::path path = pathFromUtf8(text);
+    return {utf8FromPath(path.parent_path()), utf8FromPath(path.filename())};
 }
 
 bool equalIgnoringAsciiCase(const std::string& a, const std::string& b)

@@ -1,5 +1,7 @@
 #include "services/SaveFileDialogSetup.h"
 
+#include "base/PathText.h"
+
 #include <string_view>
 
 namespace quintarn {
@@ -67,9 +69,8 @@ SaveFileDialogSetup SaveFileDialogSetup::fromRecord(const SaveFileDialogRecord& 
 
 std::string SaveFileDialogSetup::withDefaultExtension(const std::string& path) const
 {
-    const std::size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
-    const std::string_view name = std::string_view(path).substr(nameStart);
-    if (defaultExtension.empty() || name.empty() || name.find('.') != std::string_view::npos) {
+    const std::string name = utf8FromPath(pathFromUtf8(path).filename());
+    if (defaultExtension.empty() || name.empty() || name.find('.') != std::string::npos) {
         return path;
     }
     return path + "." + defaultExtension;

@@ -16,13 +16,13 @@ top=0
 # Seconds since the script started after which every wait gives up; empty for no limit.
 e2eDeadlineSeconds=""
 
+# shellcheck source=../../scripts/xvfb-session.sh
+source "$e2eHere/../../scripts/xvfb-session.sh"
+
 # e2eRunUnderXvfb <script> <arguments...>: runs the script again inside its own Xvfb (1280 x 1024,
 # 24 bits) unless this already is that run.
 e2eRunUnderXvfb() {
-  if [ -z "${QUINTARN_E2E_INNER:-}" ]; then
-    export QUINTARN_E2E_INNER=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
-  fi
+  runInOwnXvfb QUINTARN_E2E_INNER "$@"
   local tool
   for tool in xdotool import identify; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 1; }

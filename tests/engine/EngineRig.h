@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FrameFolder.h"
+#include "base/PathText.h"
 #include "engine/TimeLapseEngine.h"
 #include "platform/TextCell.h"
 #include "platform/VirtualClock.h"
@@ -72,15 +74,18 @@ public:
         return numbers;
     }
 
+    // Paths as the system joins them (what a directory listing shows), as UTF-8 text.
     std::string framePath(int number) const
     {
-        std::ostringstream path;
-        path << programFolder.string() << "/Images/TimeLapse_" << std::setw(3) << std::setfill('0') << number
-             << ".BMP";
-        return path.str();
+        std::ostringstream name;
+        name << "TimeLapse_" << std::setw(3) << std::setfill('0') << number << ".BMP";
+        return utf8FromPath(programFolder / "Images" / name.str());
     }
 
-    std::string companionPath() const { return programFolder.string() + "/Reelkiln"; }
+    std::string companionPath() const
+    {
+        return utf8FromPath(programFolder / pathFromUtf8(FrameFolder::kCompanionExecutableName));
+    }
 
     std::filesystem::path programFolder;
     PlainTextCell Label1{"1"};

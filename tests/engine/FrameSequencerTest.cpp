@@ -1,4 +1,5 @@
 #include "EngineRig.h"
+#include "base/PathText.h"
 #include "support/TemporaryFolder.h"
 
 #include <cctype>
@@ -66,7 +67,8 @@ TEST_P(OneFailedSave, IsReportedOnceAndTheRunGoesOnWithTheNextFrame)
     for (int frame = 1; frame <= 250; ++frame) {
         EXPECT_EQ(rig.saves[static_cast<std::size_t>(frame - 1)],
                   (TimedSave{(frame - 1) * 5'000, rig.framePath(frame)}));
-        EXPECT_EQ(std::filesystem::exists(rig.framePath(frame)), frame != failed.frame) << frame;
+        EXPECT_EQ(std::filesystem::exists(pathFromUtf8(rig.framePath(frame))), frame != failed.frame)
+            << frame;
     }
     EXPECT_TRUE(rig.idle());
     EXPECT_EQ(rig.shell.requests().size(), 1u);
@@ -156,12 +158,26 @@ TEST_P(CounterText, SavesNothingAndChangesNothing)
     EXPECT_TRUE(rig.shell.requests().empty());
 }
 
-TEST(FrameFileName, IsTheProgramFolderImagesAndAThreeDigitNumber)
+// The paths the program promises on each system, UTF-8 whatever the folder is called.
+TEST(ProgramFolderPaths, FramesAndTheCompanionAreJoinedAsTheSystemJoinsPaths)
 {
-    EngineRig rig("/home/ann/Time Lapse");
-    EXPECT_EQ(rig.engine.frameFileName(1), "/home/ann/Time Lapse/Images/TimeLapse_001.BMP");
-    EXPECT_EQ(rig.engine.frameFileName(99), "/home/ann/Time Lapse/Images/TimeLapse_099.BMP");
-    EXPECT_EQ(rig.engine.frameFileName(250), "/home/ann/Time Lapse/Images/TimeLapse_250.BMP");
+#ifdef _WIN32
+    const std::string folder = "C:\\Users\\Zoë\\Time Lapse";
+    const std::string images = folder + "\\Images\\";
+    const std::string companion = folder + "\\Reelkiln.exe";
+#else
+    const std::string folder = "/home/zoë/Time Lapse";
+    const std::string images = folder + "/Images/";
+    const std::string companion = folder + "/Reelkiln";
+#endif
+    EngineRig rig(pathFromUtf8(folder));
+    EXPECT_EQ(rig.engine.frameFileName(1), images + "TimeLapse_001.BMP");
+    EXPECT_EQ(rig.engine.frameFileName(99), images + "TimeLapse_099.BMP");
+    EXPECT_EQ(rig.engine.frameFileName(250), images + "TimeLapse_250.BMP");
+
+    rig.engine.Command2_Click();
+    ASSERT_EQ(rig.shell.requests().size(), 1u);
+    EXPECT_EQ(rig.shell.requests()[0].file, companion);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "EngineRig.h"
+#include "base/PathText.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "EngineRig.h"
-#include "support/TemporaryFolder.h"
 
 namespace quintarn::testing {
 namespace {
@@ -110,17 +110,19 @@ TEST_P(WholeRun, Saves250FramesInOrderAtTheIntervalThenStopsEverything)
 TEST(WholeRunOnDisk, WritesExactlyTheFiles001To250IntoTheImagesFolder)
 {
     TemporaryFolder folder;
-    std::filesystem::create_directory(folder.path() / "Images");
-    EngineRig rig(folder.path());
+    // A program folder named beyond ASCII: on Windows its name must not pass the ANSI code page.
+    const std::filesystem::path programFolder = folder.path() / pathFromUtf8("Zeitraffer Café 時間");
+    std::filesystem::create_directories(programFolder / "Images");
+    EngineRig rig(programFolder);
     rig.camera.setWriteFiles(true);
 
     rig.engine.Command1_Click();
     rig.clock.advance(249 * 5'000);
 
     std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Images")) {
-        EXPECT_GT(entry.file_size(), 0u) << entry.path();
-        written.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::directory_iterator(programFolder / "Images")) {
+        EXPECT_GT(entry.file_size(), 0u) << utf8FromPath(entry.path());
+        written.push_back(utf8FromPath(entry.path()));
     }
     std::sort(written.begin(), written.end());
     std::vector<std::string> expected;
@@ -296,9 +298,9 @@ TEST(StopLeavesTheFrames, FramesOfTheStoppedRunStayOnDisk)
     rig.engine.Command2_Click();
 
     for (int frame = 1; frame <= 36; ++frame) {
-        EXPECT_TRUE(std::filesystem::exists(rig.framePath(frame))) << frame;
+        EXPECT_TRUE(std::filesystem::exists(pathFromUtf8(rig.framePath(frame)))) << frame;
     }
-    EXPECT_FALSE(std::filesystem::exists(rig.framePath(37)));
+    EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(rig.framePath(37))));
 }
 
 }  // namespace

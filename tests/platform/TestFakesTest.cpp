@@ -1,16 +1,16 @@
 // The fakes that other tests lean on: if they misbehave, those tests prove nothing.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
+#include "base/PathText.h"
 #include "support/FakeCaptureControl.h"
 #include "support/RecordingMessageBox.h"
 #include "support/TemporaryFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace quintarn::testing {
 namespace {
@@ -46,9 +46,9 @@ TEST(FakeCaptureControl, NoDriverAnswersTheStartUpReadsWithoutFailing)
 TEST(FakeCaptureControl, SaveFailsByCallNumberOrByPathAndWritesARealBitmapOtherwise)
 {
     TemporaryFolder folder;
-    const std::string first = (folder.path() / "a.BMP").string();
-    const std::string second = (folder.path() / "b.BMP").string();
-    const std::string third = (folder.path() / "c.BMP").string();
+    const std::string first = utf8FromPath(folder.path() / "a.BMP");
+    const std::string second = utf8FromPath(folder.path() / "b.BMP");
+    const std::string third = utf8FromPath(folder.path() / "c.BMP");
     FakeCaptureControl camera;
     camera.setWriteFiles(true);
     camera.failSaveFrameCall(2, "busy");
@@ -64,9 +64,9 @@ TEST(FakeCaptureControl, SaveFailsByCallNumberOrByPathAndWritesARealBitmapOtherw
     EXPECT_THROW(camera.SaveFrameDIB(third), CaptureError);
 
     EXPECT_EQ(camera.savedFramePaths(), (Lines{first, second, third}));
-    EXPECT_FALSE(std::filesystem::exists(second));
-    EXPECT_FALSE(std::filesystem::exists(third));
-    std::ifstream file(first, std::ios::binary);
+    EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(second)));
+    EXPECT_FALSE(std::filesystem::exists(pathFromUtf8(third)));
+    std::ifstream file(pathFromUtf8(first), std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_EQ(bytes.size(), 70u);  // 54 bytes of headers, two rows of 8 bytes
     EXPECT_EQ(bytes[0], 'B');
@@ -77,7 +77,7 @@ TEST(FakeCaptureControl, SaveFailsByCallNumberOrByPathAndWritesARealBitmapOtherw
 TEST(FakeCaptureControl, UnwritablePathThrowsWithThePathAndTheCause)
 {
     TemporaryFolder folder;
-    const std::string path = (folder.path() / "missing" / "x.BMP").string();
+    const std::string path = utf8FromPath(folder.path() / "missing" / "x.BMP");
     FakeCaptureControl camera;
     camera.setWriteFiles(true);
     try {

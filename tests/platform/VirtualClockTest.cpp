@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -182,6 +183,24 @@ TEST_F(VirtualClockTest, AdvanceToNextTickSkipsTheTicksOfItsOwnRunningHandler)
     clock.advance(1000);
     EXPECT_EQ(advancedInside, (std::vector<bool>{false, true}));
     EXPECT_EQ(ticks, (Ticks{"a@1000", "a@2000"}));
+}
+
+TEST_F(VirtualClockTest, NextDueTimeCountsTheHeldBackTicksThatNextTickTimeLeavesOut)
+{
+    // Inside its own handler "a" (every 1000 ms) has nothing to deliver, but its tick due at
+    // 2000 ms is still due then: a clock moved on by real time looks there to drop it on its grid.
+    std::optional<std::int64_t> nextTickInside;
+    std::optional<std::int64_t> nextDueInside;
+    makeTimer("a", 1000, [&] {
+        nextTickInside = clock.nextTickAtMs();
+        nextDueInside = clock.nextDueAtMs();
+    }).setEnabled(true);
+    EXPECT_EQ(clock.nextDueAtMs(), 1000);
+    clock.advance(1000);
+    EXPECT_FALSE(nextTickInside.has_value());
+    EXPECT_EQ(nextDueInside, 2000);
+    timers.clear();
+    EXPECT_FALSE(clock.nextDueAtMs().has_value());
 }
 
 TEST_F(VirtualClockTest, AdvanceToNextTickDeliversOneTickAtATime)

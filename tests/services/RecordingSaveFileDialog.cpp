@@ -1,5 +1,6 @@
 #include "RecordingSaveFileDialog.h"
 
+#include "base/PathText.h"
 #include "services/SaveFileDialogChoice.h"
 
 #include <stdexcept>
@@ -43,8 +44,8 @@ bool RecordingSaveFileDialog::answerOnce(const SaveFileDialogSetup& setup, SaveF
                                          const Answer& answer, bool& stillOpen)
 {
     const auto inFolder = [&setup](const std::string& name) {
-        const std::filesystem::path path(name);
-        return path.is_absolute() ? name : (std::filesystem::path(setup.initialFolder) / path).string();
+        const std::filesystem::path path = pathFromUtf8(name);
+        return path.is_absolute() ? name : utf8FromPath(pathFromUtf8(setup.initialFolder) / path);
     };
     SaveFileDialogChoice choice;
     choice.filterIndex = answer.filterIndex.value_or(static_cast<std::uint32_t>(setup.selectedFilter));
@@ -61,7 +62,7 @@ bool RecordingSaveFileDialog::answerOnce(const SaveFileDialogSetup& setup, SaveF
         break;
     case Answer::Action::Type:
         choice.paths.push_back(setup.withDefaultExtension(inFolder(answer.names.at(0))));
-        if (setup.overwritePrompt && std::filesystem::exists(choice.paths.front())) {
+        if (setup.overwritePrompt && std::filesystem::exists(pathFromUtf8(choice.paths.front()))) {
             overwriteQuestions_.push_back(choice.paths.front());
             const bool replace = overwriteAnswers_.empty() || overwriteAnswers_.front();
             if (!overwriteAnswers_.empty()) {

@@ -1,8 +1,10 @@
 #include "services/SaveCommands.h"
 
 #include "RecordingSaveFileDialog.h"
+#include "base/PathText.h"
 #include "support/FakeCaptureControl.h"
 #include "support/FileContents.h"
+#include "support/NameThisSystemAllows.h"
 #include "support/RecordingMessageBox.h"
 #include "support/TemporaryFolder.h"
 
@@ -29,7 +31,8 @@ protected:
 
     testing::TemporaryFolder folder;
     // A program folder whose name needs care everywhere it goes.
-    std::filesystem::path programFolder = folder.path() / "Quintarn \"250\" – Café's";
+    std::filesystem::path programFolder =
+        folder.path() / pathFromUtf8(testing::nameThisSystemAllows("Quintarn \"250\" – Café's"));
     testing::FakeCaptureControl capture;
     testing::RecordingMessageBox messages;
     RecordingSaveFileDialog user;
@@ -43,7 +46,7 @@ TEST_F(SaveCommandsTest, FrameDialogAsksForABitmapInTheProgramFolder)
     const auto& shown = user.last();
     EXPECT_EQ(shown.kind, RecordingSaveFileDialog::Kind::Plain);
     EXPECT_EQ(shown.record.lpstrTitle, "Save Frame As Bitmap File");
-    EXPECT_EQ(shown.record.lpstrInitialDir, programFolder.string());
+    EXPECT_EQ(shown.record.lpstrInitialDir, utf8FromPath(programFolder));
     EXPECT_EQ(shown.record.lpstrFilter, "Bitmap files (*.bmp)\0*.bmp\0\0"s);
     EXPECT_EQ(shown.record.nFilterIndex, 1u);
     EXPECT_EQ(shown.record.lpstrDefExt, "bmp");
@@ -59,7 +62,7 @@ TEST_F(SaveCommandsTest, VideoDialogPreviewsAnAviInTheProgramFolderWithNoFlags)
     const auto& shown = user.last();
     EXPECT_EQ(shown.kind, RecordingSaveFileDialog::Kind::Preview);
     EXPECT_EQ(shown.record.lpstrTitle, "Save AVI File");
-    EXPECT_EQ(shown.record.lpstrInitialDir, programFolder.string());
+    EXPECT_EQ(shown.record.lpstrInitialDir, utf8FromPath(programFolder));
     EXPECT_EQ(shown.record.lpstrFilter, "AVI files (*.avi)\0*.avi\0\0"s);
     EXPECT_EQ(shown.record.lpstrDefExt, "avi");
     EXPECT_EQ(shown.record.Flags, 0u);
@@ -103,11 +106,11 @@ TEST_F(SaveCommandsTest, ChosenNameGoesToTheCaptureControlUnchanged)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         capture.clearCalls();
-        user.queue(RecordingSaveFileDialog::type(c.typed));
+        user.queue(RecordingSaveFileDialog::type(testing::nameThisSystemAllows(c.typed)));
         click(c.video);
-        const std::filesystem::path saved = programFolder / c.savedName;
+        const auto saved = programFolder / pathFromUtf8(testing::nameThisSystemAllows(c.savedName));
         ASSERT_EQ(capture.calls().size(), 1u);
-        EXPECT_EQ(capture.calls()[0], c.operation + " " + saved.string());
+        EXPECT_EQ(capture.calls()[0], c.operation + " " + utf8FromPath(saved));
         EXPECT_TRUE(std::filesystem::is_regular_file(saved));
         EXPECT_TRUE(messages.requests().empty());
     }
@@ -136,7 +139,7 @@ TEST_F(SaveCommandsTest, SaveBitmapAsksForTheReplaceQuestionAndSavesOnlyWhatTheD
     commands.cmdSaveDIB_Click();
     EXPECT_EQ(user.overwriteQuestions().size(), 2u);
     ASSERT_EQ(capture.savedFramePaths().size(), 1u);
-    EXPECT_EQ(capture.savedFramePaths()[0], existing.string());
+    EXPECT_EQ(capture.savedFramePaths()[0], utf8FromPath(existing));
     EXPECT_NE(testing::fileText(existing), "earlier frame");
 }
 
@@ -150,7 +153,7 @@ TEST_F(SaveCommandsTest, ExistingVideoIsHandedOnWithoutAQuestion)
     commands.cmdSaveAs_Click();
     EXPECT_TRUE(user.overwriteQuestions().empty());
     EXPECT_EQ(capture.callsOf("SaveCaptureFileAs"),
-              std::vector<std::string>{"SaveCaptureFileAs " + existing.string()});
+              std::vector<std::string>{"SaveCaptureFileAs " + utf8FromPath(existing)});
 }
 
 TEST_F(SaveCommandsTest, FailureShowsOneInformationBoxWithTheDescription)
@@ -163,7 +166,7 @@ TEST_F(SaveCommandsTest, FailureShowsOneInformationBoxWithTheDescription)
     } cases[] = {
         // The control's own description of an unwritable place.
         {false, "missing folder/frame",
-         "Cannot write " + (programFolder / "missing folder/frame.bmp").string() +
+         "Cannot write " + utf8FromPath(programFolder / "missing folder/frame.bmp") +
              ": No such file or directory"},
         {true, "clip", "No capture file to save: nothing has been captured yet"},
     };

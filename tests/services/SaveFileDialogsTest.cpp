@@ -1,6 +1,7 @@
 #include "services/SaveFileDialogs.h"
 
 #include "RecordingSaveFileDialog.h"
+#include "base/PathText.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
@@ -98,7 +99,12 @@ protected:
                                           hideReadOnly, sFilter, nFilterIdx, folderText(), "Save AVI File",
                                           "avi", owner, nFlags);
     }
-    std::string folderText() const { return folder.path().string(); }
+    std::string folderText() const { return utf8FromPath(folder.path()); }
+    // A path in the dialog's folder as the dialog hands it back: joined by the system, UTF-8.
+    std::string inFolder(const std::string& name) const
+    {
+        return utf8FromPath(folder.path() / pathFromUtf8(name));
+    }
 
     testing::TemporaryFolder folder;
     RecordingSaveFileDialog user;
@@ -257,7 +263,7 @@ TEST_F(SaveFileDialogsTest, ConfirmedNameComesBackWithTitleFlagsIndexAndEntry)
     std::int32_t nFlags = 0;
     ASSERT_TRUE(showSave(true, nFlags));
 
-    EXPECT_EQ(sFileName, (folder.path() / "frame.bmp").string());
+    EXPECT_EQ(sFileName, inFolder("frame.bmp"));
     EXPECT_EQ(sFileTitle, "frame.bmp");
     EXPECT_EQ(nFlags, 0x6);
     EXPECT_EQ(nFilterIdx, 1);
@@ -286,7 +292,7 @@ TEST_F(SaveFileDialogsTest, ResultsFollowTheTypedNameAndTheChosenType)
         std::int32_t nFlags = 0;
         bool readOnly = false;
         ASSERT_TRUE(showPreview(false, false, readOnly, false, nFlags));
-        EXPECT_EQ(sFileName, (folder.path() / c.fileTitle).string());
+        EXPECT_EQ(sFileName, inFolder(c.fileTitle));
         EXPECT_EQ(sFileTitle, c.fileTitle);
         EXPECT_EQ(nFilterIdx, static_cast<std::int32_t>(c.filterIndex));
         EXPECT_EQ(sFilter, c.filterEntry);
@@ -336,7 +342,7 @@ TEST_F(SaveFileDialogsTest, MultiSelectGivesTheTextBeforeTheFirstNul)
         ASSERT_TRUE(showPreview(true, true, readOnly, false, nFlags));
         EXPECT_EQ(nFlags & OFN_ALLOWMULTISELECT, OFN_ALLOWMULTISELECT);
         // Several files come back as the folder followed by the names; one file as its full path.
-        EXPECT_EQ(sFileName, names.size() > 1 ? folderText() : (folder.path() / names[0]).string());
+        EXPECT_EQ(sFileName, names.size() > 1 ? folderText() : inFolder(names[0]));
         EXPECT_EQ(sFileTitle, names[0]);
     }
 }
@@ -358,9 +364,9 @@ TEST_F(SaveFileDialogsTest, OverwritePromptFlagTurnsTheDialogsReplaceQuestionOn)
     ASSERT_TRUE(showSave(true, nFlags));
     ASSERT_FALSE(user.shown().empty());
     EXPECT_TRUE(user.shown().back().setup.overwritePrompt);
-    EXPECT_EQ(sFileName, (folder.path() / "new.bmp").string());
+    EXPECT_EQ(sFileName, inFolder("new.bmp"));
     ASSERT_EQ(user.overwriteQuestions().size(), 1u);
-    EXPECT_EQ(user.overwriteQuestions()[0], (folder.path() / "old.bmp").string());
+    EXPECT_EQ(user.overwriteQuestions()[0], inFolder("old.bmp"));
 
     // Without the flag the preview dialog asks nothing.
     user.queue(RecordingSaveFileDialog::type("old.bmp"));
@@ -368,7 +374,7 @@ TEST_F(SaveFileDialogsTest, OverwritePromptFlagTurnsTheDialogsReplaceQuestionOn)
     nFlags = 0;
     ASSERT_TRUE(showPreview(false, false, readOnly, false, nFlags));
     EXPECT_FALSE(user.shown().back().setup.overwritePrompt);
-    EXPECT_EQ(sFileName, (folder.path() / "old.bmp").string());
+    EXPECT_EQ(sFileName, inFolder("old.bmp"));
     EXPECT_EQ(user.overwriteQuestions().size(), 1u);
 }
 

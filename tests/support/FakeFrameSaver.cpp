@@ -1,5 +1,6 @@
 #include "FakeFrameSaver.h"
 
+#include "base/PathText.h"
 #include "capture/CaptureError.h"
 
 #include <cerrno>
@@ -94,7 +95,7 @@ void FakeFrameSaver::save(const std::string& path, const SaveHook& inside)
 void FakeFrameSaver::writeFileOrThrow(const std::string& path, const std::vector<char>& bytes)
 {
     errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (!out) {
         const int cause = errno != 0 ? errno : EIO;
         throw CaptureError("Cannot write " + path + ": " + std::strerror(cause));

@@ -1,5 +1,7 @@
 #include "support/FileContents.h"
 
+#include "base/PathText.h"
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -34,7 +36,7 @@ void writeFile(const std::filesystem::path& path, const std::string& text, std::
         std::ofstream out(path, std::ios::binary);
         out << text;
         if (!out) {
-            throw std::runtime_error("cannot write " + path.string());
+            throw std::runtime_error("cannot write " + utf8FromPath(path));
         }
     }
     std::filesystem::permissions(path, permissions);

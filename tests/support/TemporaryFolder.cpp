@@ -1,5 +1,7 @@
 #include "TemporaryFolder.h"
 
+#include "base/PathText.h"
+
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -23,10 +25,11 @@ TemporaryFolder::TemporaryFolder()
             return;
         }
         if (error) {
-            throw std::runtime_error("Cannot make a folder in " + parent.string() + ": " + error.message());
+            throw std::runtime_error("Cannot make a folder in " + utf8FromPath(parent) + ": " +
+                                     error.message());
         }
     }
-    throw std::runtime_error("Cannot make a new folder in " + parent.string());
+    throw std::runtime_error("Cannot make a new folder in " + utf8FromPath(parent));
 }
 
 TemporaryFolder::~TemporaryFolder()

@@ -110,6 +110,23 @@ std::vector<TimerContractCase> makeCases()
                      },
                      {"a", "b", "b", "end", "check", "a"}});
 
+    // The same with "a" alone: nothing else wakes the loop meanwhile, and still its ticks due at
+    // 1200 and 1800 ms are dropped on the way rather than caught up once the loop ends (2100 ms).
+    cases.push_back({"TickDueWhileItsOwnHandlerRunsANestedLoopIsDroppedWithNoOtherTimer",
+                     [](TimerLoop& loop, Log& log) {
+                         bool first = true;
+                         auto a = loggingTimer(loop, log, "a", 600, [&] {
+                             if (std::exchange(first, false)) {
+                                 logAt(loop, log, 1650, "check");
+                                 loop.runFor(1500);
+                                 log.push_back("end");
+                             }
+                         });
+                         a->setEnabled(true);
+                         runUntilLogged(loop, log, 4);
+                     },
+                     {"a", "end", "check", "a"}});
+
     // As Timer1_Timer does when a save fails: the handler sets its own period first, which arms
     // the timer afresh, so it goes on ticking inside the 750 ms modal loop (at 300 and 600 ms).
     cases.push_back({"TimerReperiodedInItsOwnHandlerTicksInsideItsNestedLoop",

@@ -1,0 +1,81 @@
+#include "adapters/win32/Win32ShellExecutor.h"
+
+#include "adapters/win32/ComApartment.h"
+#include "base/win32/UniqueHandle.h"
+#include "base/win32/Utf16Text.h"
+
+#include <exception>
+#include <windows.h>
+// The Win32 headers below build on windows.h.
+#include <shellapi.h>
+
+namespace quintarn {
+
+namespace {
+
+std::filesystem::path systemRundll32()
+{
+    // rundll32 from the system folder by its full path: never one that the search path finds
+    // first (the current folder, the program's own).
+    wchar_t folder[MAX_PATH + 1] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) {
+        return {};
+    }
+    return std::filesystem::path(std::wstring(folder, length)) / L"rundll32.exe";
+}
+
+}  // namespace
+
+Win32ShellExecutor::Win32ShellExecutor() : openWithProgram_(systemRundll32()) {}
+
+Win32ShellExecutor::Win32ShellExecutor(std::filesystem::path openWithProgram)
+    : openWithProgram_(std::move(openWithProgram))
+{
+}
+
+void Win32ShellExecutor::RunShellExecute(const std::string& sTopic, const std::string& sFile,
+                                         const std::string& sParams, const std::string& sDirectory,
+                                         int nShowCmd)
+{
+    // The end of a run calls this; nothing that goes wrong here may stop or alter that.
+    try {
+        const std::wstring verb = utf16FromUtf8(sTopic);
+        const std::wstring file = utf16FromUtf8(sFile);
+        const std::wstring parameters = utf16FromUtf8(sParams);
+        const std::wstring directory = utf16FromUtf8(sDirectory);
+        // The shell may load shell extensions, which need COM on this thread.
+        const ComApartment com;
+        const auto result =
+            reinterpret_cast<INT_PTR>(::ShellExecuteW(::GetDesktopWindow(), verb.c_str(), file.c_str(),
+                                                      parameters.c_str(), directory.c_str(), nShowCmd));
+        if (result == SE_ERR_NOASSOC) {
+            offerOpenWith(file);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void Win32ShellExecutor::offerOpenWith(const std::wstring& file) const
+{
+    if (openWithProgram_.empty()) {
+        return;
+    }
+    // rundll32 hands OpenAs_RunDLL the rest of its command line as it stands, so the file follows
+    // unquoted, spaces and all; only the program's own name is quoted, as a command line's first
+    // word is.
+    std::wstring commandLine = L"\"" + openWithProgram_.native() + L"\" shell32.dll,OpenAs_RunDLL " + file;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION started = {};
+    if (::CreateProcessW(openWithProgram_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         nullptr, &startup, &started)) {
+        // Not waited for and not kept: the dialog runs on its own.
+        const UniqueHandle process(started.hProcess);
+        const UniqueHandle thread(started.hThread);
+    }
+}
+
+}  // namespace quintarn

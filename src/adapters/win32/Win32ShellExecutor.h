@@ -1,0 +1,35 @@
+#pragma once
+
+#include "services/ShellExecutor.h"
+
+#include <filesystem>
+#include <string>
+
+namespace quintarn {
+
+// The Windows shell itself: ShellExecuteW with the verb, file, parameters, working folder and
+// show command exactly as given (an empty text stays empty), owned by the desktop window. When
+// the shell answers that no program is associated with the file (SE_ERR_NOASSOC), it offers the
+// shell's Open With dialog for that file: rundll32 runs shell32's OpenAs_RunDLL in a new process,
+// shown normally and not waited for. Nothing goes through a command interpreter.
+//
+// RunShellExecute reports nothing and never throws: a missing file, a refused start, text that is
+// not valid UTF-8 or an Open With dialog that cannot be started all leave the caller going on as
+// after a success.
+class Win32ShellExecutor final : public ShellExecutor {
+public:
+    // The program that shows the Open With dialog: rundll32.exe in the system folder.
+    Win32ShellExecutor();
+    // For tests: another program stands in for rundll32 and is given the same command line.
+    explicit Win32ShellExecutor(std::filesystem::path openWithProgram);
+
+    void RunShellExecute(const std::string& sTopic, const std::string& sFile, const std::string& sParams,
+                         const std::string& sDirectory, int nShowCmd) override;
+
+private:
+    void offerOpenWith(const std::wstring& file) const;
+
+    std::filesystem::path openWithProgram_;
+};
+
+}  // namespace quintarn

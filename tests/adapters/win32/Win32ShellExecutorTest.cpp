@@ -1,0 +1,115 @@
+#include "adapters/win32/Win32ShellExecutor.h"
+
+#include "base/PathText.h"
+#include "support/TemporaryFolder.h"
+#include "support/win32/ProcessProbe.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quintarn::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real ShellExecuteW, starting copies of the probe program, which report how they were
+// started. The Open With dialog is shell32's OpenAs_RunDLL, which Wine does not show; a probe
+// named as the Open With program stands in for rundll32 and reports the command line it got.
+class Win32ShellExecutorTest : public ::testing::Test {
+protected:
+    Win32ShellExecutorTest()
+    {
+        std::filesystem::create_directories(programFolder);
+        std::filesystem::copy_file(ProcessProbe::program(), companion);
+        std::filesystem::copy_file(ProcessProbe::program(), openWithStandIn);
+        ProcessProbe::reportInto(report);
+    }
+
+    std::optional<ProcessProbeReport> reportOfTheStartedProgram()
+    {
+        return ProcessProbe::waitForReport(report, 30s);
+    }
+
+    TemporaryFolder temporary;
+    // As the end of a run finds the companion: in a program folder named beyond ASCII, with spaces.
+    const std::filesystem::path programFolder = temporary.path() / pathFromUtf8("Quintarn 250 – Café 時間");
+    const std::filesystem::path companion = programFolder / L"Reelkiln.exe";
+    const std::filesystem::path openWithStandIn = temporary.path() / L"open-with.exe";
+    const std::filesystem::path report = temporary.path() / L"report.txt";
+    Win32ShellExecutor shell{openWithStandIn};
+};
+
+TEST_F(Win32ShellExecutorTest, StartsTheCompanionAsTheEndOfARunAsksForIt)
+{
+    const StartedProcessCount started;
+    shell.RunShellExecute("Open", utf8FromPath(companion), "", "", 1);
+
+    const auto probe = reportOfTheStartedProgram();
+    ASSERT_TRUE(probe.has_value());
+    EXPECT_EQ(probe->programFolder, utf8FromPath(programFolder));
+    ASSERT_FALSE(probe->arguments.empty());
+    EXPECT_EQ(probe->arguments.size(), 1u) << probe->commandLine;  // no parameters
+    EXPECT_EQ(probe->showWindow, 1);
+    // No working folder given: the caller's.
+    EXPECT_EQ(pathFromUtf8(probe->workingFolder), std::filesystem::current_path());
+    EXPECT_EQ(started.startedSince(), 1u);
+}
+
+TEST_F(Win32ShellExecutorTest, ParametersFolderAndShowCommandReachTheProgramUnchanged)
+{
+    const std::filesystem::path workingFolder = temporary.path() / pathFromUtf8("Arbeit – été");
+    std::filesystem::create_directories(workingFolder);
+    // A Windows command line, split by the program's runtime, never by a shell.
+    shell.RunShellExecute("Open", utf8FromPath(companion), R"(plain "with space" quote\"inside Café & | > x)",
+                          utf8FromPath(workingFolder), 7 /* SW_SHOWMINNOACTIVE */);
+
+    const auto probe = reportOfTheStartedProgram();
+    ASSERT_TRUE(probe.has_value());
+    ASSERT_FALSE(probe->arguments.empty());
+    const std::vector<std::string> parameters(probe->arguments.begin() + 1, probe->arguments.end());
+    EXPECT_EQ(parameters,
+              (std::vector<std::string>{"plain", "with space", "quote\"inside", "Café", "&", "|", ">", "x"}));
+    EXPECT_EQ(pathFromUtf8(probe->workingFolder), workingFolder);
+    EXPECT_EQ(probe->showWindow, 7);
+}
+
+TEST_F(Win32ShellExecutorTest, FileWithNoProgramForItsTypeIsOfferedToOpenWith)
+{
+    const std::filesystem::path document = programFolder / pathFromUtf8("Time Lapse – été.quintarn-frames");
+    std::ofstream(document) << "frames";
+    const StartedProcessCount started;
+    shell.RunShellExecute("Open", utf8FromPath(document), "", "", 1);
+
+    const auto probe = reportOfTheStartedProgram();
+    ASSERT_TRUE(probe.has_value());
+    // rundll32's command line: OpenAs_RunDLL takes the rest as it stands, spaces and all.
+    EXPECT_EQ(probe->commandLine, "\"" + utf8FromPath(openWithStandIn) + "\" shell32.dll,OpenAs_RunDLL " +
+                                      utf8FromPath(document));
+    EXPECT_EQ(probe->showWindow, 1);
+    EXPECT_EQ(started.startedSince(), 1u);
+}
+
+TEST_F(Win32ShellExecutorTest, FailuresStartNothingAndReportNothing)
+{
+    const struct {
+        const char* what;
+        std::string verb;
+        std::string file;
+        std::string directory;
+    } cases[] = {
+        {"missing file", "Open", utf8FromPath(programFolder / L"missing.exe"), ""},
+        {"missing folder", "Open", utf8FromPath(temporary.path() / L"gone" / L"Reelkiln.exe"), ""},
+        {"file name not UTF-8", "Open", utf8FromPath(programFolder) + "\\Reelkiln\xE9.exe", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StartedProcessCount started;
+        EXPECT_NO_THROW(shell.RunShellExecute(c.verb, c.file, "", c.directory, 1));
+        EXPECT_EQ(started.startedSince(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace quintarn::testing
