@@ -11,3 +11,9 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
+# On a display, the desktop's own process starts with the first window of the session; tests that
+# make their first windows side by side can wait on each other for a minute while it starts. One
+# window made here first (rundll32 makes a hidden one) starts it before any test does.
+if [ -n "${DISPLAY:-}" ]; then
+  wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
+fi
