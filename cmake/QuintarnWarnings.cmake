@@ -10,6 +10,10 @@ if(QUINTARN_SANITIZE)
   target_compile_options(quintarn_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined)
   target_link_options(quintarn_options INTERFACE -fsanitize=address,undefined)
+  # GCC 12 with the sanitizers' instrumentation reports a std::optional<std::string> inside
+  # std::function as maybe-uninitialized where the normal build sees it set (a known false
+  # positive of that pairing); the normal build keeps the warning.
+  target_compile_options(quintarn_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-maybe-uninitialized>)
 endif()
 
 # Puts an executable into the program folder (build/bin), beside Images/.
