@@ -84,7 +84,12 @@ __attribute__((target("ssse3"))) void packRowBySsse3(const std::uint8_t* in, std
 }
 
 using RowPacker = void (*)(const std::uint8_t*, std::uint8_t*, int);
-const RowPacker packRow = __builtin_cpu_supports("ssse3") ? packRowBySsse3 : packRowByWords;
+// Chosen once, as the program starts; the processor's features are read first, as they may not
+// have been yet when this initializer runs.
+const RowPacker packRow = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") ? packRowBySsse3 : packRowByWords;
+}();
 #else
 const auto packRow = packRowByWords;
 #endif
@@ -173,14 +178,17 @@ void BmpFileWriter::write(const std::string& path, const PackedBgrFrame& frame)
         const std::size_t padded = rowBytes(frame.width);
         const int rowsPerChunk =
             static_cast<int>(std::clamp<std::size_t>(kChunkBytes / padded, 1, static_cast<std::size_t>(frame.height)));
+        // Kept, not cleared: packing fills every pixel byte and the padding is zeroed row by row.
         thread_local std::vector<std::uint8_t> chunk;
-        chunk.assign(padded * static_cast<std::size_t>(rowsPerChunk), 0);
+        chunk.resize(std::max(chunk.size(), padded * static_cast<std::size_t>(rowsPerChunk)));
+        const std::size_t pixelBytes = static_cast<std::size_t>(frame.width) * 3;
         AtomicFileWriter file(path);
         file.write(headers.data(), headers.size());
         int rowsInChunk = 0;
         for (int y = frame.height - 1; y >= 0; --y) {
-            packRow(frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes,
-                    chunk.data() + static_cast<std::size_t>(rowsInChunk) * padded, frame.width);
+            std::uint8_t* row = chunk.data() + static_cast<std::size_t>(rowsInChunk) * padded;
+            packRow(frame.pixels + static_cast<std::size_t>(y) * frame.strideBytes, row, frame.width);
+            std::memset(row + pixelBytes, 0, padded - pixelBytes);
             if (++rowsInChunk == rowsPerChunk || y == 0) {
                 file.write(chunk.data(), static_cast<std::size_t>(rowsInChunk) * padded);
                 rowsInChunk = 0;

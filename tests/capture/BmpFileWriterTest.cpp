@@ -136,6 +136,19 @@ INSTANTIATE_TEST_SUITE_P(Table, BmpLayout,
                                            // more rows and paddings than one writev takes (1024)
                                            LayoutCase{5, 1500, 3, 3, 16}));
 
+// Four-byte pixels are packed in a buffer kept between saves: a narrow picture after a wide one
+// must not carry the wide one's bytes in its row padding.
+TEST(BmpFileWriter, RowPaddingIsZeroWhateverWasSavedBefore)
+{
+    testing::TemporaryFolder temp;
+    const SourcePicture wide = makePicture(64, 8, 4, 0);
+    BmpFileWriter::write((temp.path() / "wide.BMP").string(), wide.frame);
+    const SourcePicture narrow = makePicture(7, 8, 4, 0);  // 21 bytes a row and 3 of padding
+    const auto path = temp.path() / "narrow.BMP";
+    BmpFileWriter::write(path.string(), narrow.frame);
+    EXPECT_EQ(readFile(path), BmpFileWriter::encode(narrow.frame));
+}
+
 TEST(BmpFileWriter, RefusesPicturesItCannotDescribe)
 {
     std::vector<std::uint8_t> bytes(64, 0);
