@@ -42,15 +42,9 @@ protected:
             if (std::find(lost.begin(), lost.end(), number) != lost.end()) {
                 continue;
             }
-            const auto path = folder.path() / "Images" / FrameSelector::frameFileName(number);
-            testing::TestBitmap::grey(16, 16, static_cast<std::uint8_t>(number * 9)).write(path);
-            testing::setModificationTime(path, now - std::chrono::hours(1) + number * std::chrono::seconds(1));
+            writeFrame(number, testing::TestBitmap::grey(16, 16, static_cast<std::uint8_t>(number * 9)), now);
         }
-        EncodingSettings settings;
-        settings.inputFolder = folder.path() / "Images";
-        settings.defaultOutputFolder = folder.path() / "Videos";
-        settings.preset = "ultrafast";
-        return settings;
+        return settingsWithPreset("ultrafast");
     }
 
     // Frames of noise at a slow preset: encoding takes long enough to watch it, or stop it, in the
@@ -69,17 +63,28 @@ protected:
                 return testing::Rgb{value, static_cast<std::uint8_t>(value * 5),
                                     static_cast<std::uint8_t>(value * 3)};
             };
-            const auto path = folder.path() / "Images" / FrameSelector::frameFileName(number);
-            bitmap.write(path);
-            testing::setModificationTime(path, now - std::chrono::hours(1) + number * std::chrono::seconds(1));
+            writeFrame(number, bitmap, now);
         }
+        return settingsWithPreset("slow");
+    }
+    static constexpr int slowFrameCount = 200;
+
+    // Frame `number` of the run in Images/, taken `number` seconds after a start an hour before `now`.
+    void writeFrame(int number, const testing::TestBitmap& bitmap, std::chrono::system_clock::time_point now)
+    {
+        const auto path = folder.path() / "Images" / FrameSelector::frameFileName(number);
+        bitmap.write(path);
+        testing::setModificationTime(path, now - std::chrono::hours(1) + number * std::chrono::seconds(1));
+    }
+
+    EncodingSettings settingsWithPreset(const std::string& preset) const
+    {
         EncodingSettings settings;
         settings.inputFolder = folder.path() / "Images";
         settings.defaultOutputFolder = folder.path() / "Videos";
-        settings.preset = "slow";
+        settings.preset = preset;
         return settings;
     }
-    static constexpr int slowFrameCount = 200;
 
     std::vector<std::string> videoNames() const
     {
