@@ -1,5 +1,6 @@
 #include "reelkiln/EncodingJob.h"
 
+#include "base/PathText.h"
 #include "reelkiln/BmpReader.h"
 #include "reelkiln/FlickerSmoother.h"
 #include "reelkiln/FrameConverter.h"
@@ -108,7 +109,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     if (selection.used.empty()) {
         return {EncodingStatus::NoFrames,
                 {},
-                "no frames found in " + settings_.inputFolder.string() + ": " + selection.whyNoFrames};
+                "no frames found in " + utf8FromPath(settings_.inputFolder) + ": " + selection.whyNoFrames};
     }
     const VideoSourceRecord source = VideoSourceRecord::of(selection, settings_.deflickerFrames);
     if (settings_.reuseExistingVideo && settings_.outputFile.empty()) {
@@ -136,7 +137,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
         std::error_code error;
         std::filesystem::create_directories(settings_.defaultOutputFolder, error);
         if (error) {
-            throw ReelkilnError("cannot write " + settings_.defaultOutputFolder.string() + ": " +
+            throw ReelkilnError("cannot write " + utf8FromPath(settings_.defaultOutputFolder) + ": " +
                                 error.message());
         }
         intendedPath = settings_.defaultOutputFolder / defaultVideoName(std::chrono::system_clock::now());
@@ -164,7 +165,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     }
     if (!firstImage) {
         throw ReelkilnError("none of the " + std::to_string(files.size()) + " frames in " +
-                            settings_.inputFolder.string() +
+                            utf8FromPath(settings_.inputFolder) +
                             " can be read; the first: " + leadingProblems.front());
     }
     for (std::size_t index = 0; index < leadingProblems.size(); ++index) {

@@ -1,0 +1,67 @@
+#include "reelkiln/NoReplaceFileOperations.h"
+
+#include "base/win32/UniqueHandle.h"
+
+#include <windows.h>
+
+namespace quintarn::reelkiln {
+
+namespace {
+
+// Win32's "the name is taken" errors as the portable code the callers compare with; anything
+// else in the system category, whose message is Windows' own.
+std::error_code lastError()
+{
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        return std::make_error_code(std::errc::file_exists);
+    }
+    return {static_cast<int>(error), std::system_category()};
+}
+
+}  // namespace
+
+std::error_code NoReplaceFileOperations::createNew(const std::filesystem::path& path)
+{
+    // CREATE_NEW fails when the name exists. Not marked hidden: a hidden file cannot be opened
+    // again with CREATE_ALWAYS, which is how the encoder opens it for writing.
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return lastError();
+    }
+    const UniqueHandle owner(file);
+    return {};
+}
+
+std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::filesystem::path& from,
+                                                                const std::filesystem::path& to)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists; within one volume it
+    // is a rename, one step. WRITE_THROUGH: done only once the new name is on the disk.
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+        return lastError();
+    }
+    return {};
+}
+
+std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path& file)
+{
+    const HANDLE opened = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return lastError();
+    }
+    const UniqueHandle owner(opened);
+    if (::FlushFileBuffers(opened) == 0) {
+        return lastError();
+    }
+    return {};
+}
+
+void NoReplaceFileOperations::flushFolderToDisk(const std::filesystem::path&)
+{
+    // NTFS journals its names, and the rename was written through; there is no folder to flush.
+}
+
+}  // namespace quintarn::reelkiln
