@@ -83,7 +83,11 @@ std::string EncodingJob::defaultVideoName(std::chrono::system_clock::time_point 
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);  // the C runtime's thread-safe form, arguments swapped
+#else
     localtime_r(&seconds, &local);
+#endif
     char name[64];
     std::strftime(name, sizeof name, "TimeLapse_%Y%m%d-%H%M%S.mp4", &local);
     return name;

@@ -4,13 +4,17 @@
 #include "base/win32/Utf16Text.h"
 #include "reelkiln/ReelkilnProgram.h"
 
+// windows.h first: shellapi.h builds on its types.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
 #include <io.h>
 #include <iostream>
-#include <shellapi.h>
 #include <stdio.h>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 namespace {
 
