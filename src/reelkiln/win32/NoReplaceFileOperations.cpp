@@ -1,25 +1,13 @@
 #include "reelkiln/NoReplaceFileOperations.h"
 
 #include "base/win32/UniqueHandle.h"
+#include "base/win32/WindowsErrorCategory.h"
 
 #include <windows.h>
 
 namespace quintarn::reelkiln {
 
-namespace {
-
-// Win32's "the name is taken" errors as the portable code the callers compare with; anything
-// else in the system category, whose message is Windows' own.
-std::error_code lastError()
-{
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-        return std::make_error_code(std::errc::file_exists);
-    }
-    return {static_cast<int>(error), std::system_category()};
-}
-
-}  // namespace
+// Errors in Windows' category, whose "file exists" errors compare equal to std::errc::file_exists.
 
 std::error_code NoReplaceFileOperations::createNew(const std::filesystem::path& path)
 {
@@ -28,7 +16,7 @@ std::error_code NoReplaceFileOperations::createNew(const std::filesystem::path& 
     const HANDLE file =
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return lastError();
+        return lastWindowsError();
     }
     const UniqueHandle owner(file);
     return {};
@@ -40,7 +28,7 @@ std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::files
     // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists; within one volume it
     // is a rename, one step. WRITE_THROUGH: done only once the new name is on the disk.
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
-        return lastError();
+        return lastWindowsError();
     }
     return {};
 }
@@ -50,11 +38,11 @@ std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path
     const HANDLE opened = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
-        return lastError();
+        return lastWindowsError();
     }
     const UniqueHandle owner(opened);
     if (::FlushFileBuffers(opened) == 0) {
-        return lastError();
+        return lastWindowsError();
     }
     return {};
 }
