@@ -19,3 +19,25 @@ endif()
 # GCC 12 reports std::string's own copies as overlapping at -O2 and above (GCC bug 105329, a false
 # positive inside libstdc++); with warnings as errors it would stop the build.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+
+# FFmpeg's libraries and libx264 for Reelkiln: static, cross-built from Debian's sources by
+# scripts/build-windows-libraries.sh, which prints the prefix they are in (scripts/build-windows.sh
+# passes it on). Linked through their pkg-config files' static flags, under the same target name
+# as on Linux.
+set(QUINTARN_WINDOWS_LIBRARIES "" CACHE PATH "The prefix of the libraries scripts/build-windows-libraries.sh built")
+if(NOT EXISTS "${QUINTARN_WINDOWS_LIBRARIES}/.complete")
+  message(FATAL_ERROR "FFmpeg for Windows is not at QUINTARN_WINDOWS_LIBRARIES (\"${QUINTARN_WINDOWS_LIBRARIES}\"): "
+                      "build it with scripts/build-windows-libraries.sh, or use scripts/build-windows.sh")
+endif()
+find_package(PkgConfig REQUIRED)
+set(ENV{PKG_CONFIG_LIBDIR} "${QUINTARN_WINDOWS_LIBRARIES}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+pkg_check_modules(WINDOWS_FFMPEG REQUIRED libavformat libavcodec libavfilter libswscale libavutil)
+add_library(PkgConfig::FFMPEG INTERFACE IMPORTED)
+target_include_directories(PkgConfig::FFMPEG SYSTEM INTERFACE ${WINDOWS_FFMPEG_STATIC_INCLUDE_DIRS})
+target_compile_options(PkgConfig::FFMPEG INTERFACE ${WINDOWS_FFMPEG_STATIC_CFLAGS_OTHER})
+target_link_libraries(PkgConfig::FFMPEG INTERFACE ${WINDOWS_FFMPEG_STATIC_LDFLAGS})
+
+# ffprobe, a tool of the machine that builds (not of Windows): the tests read the videos that
+# Reelkiln.exe makes with it.
+find_program(QUINTARN_FFPROBE ffprobe REQUIRED)

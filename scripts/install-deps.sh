@@ -26,8 +26,10 @@ packages=(
   librsvg2-bin
   # launcher fallbacks
   xdg-utils libglib2.0-bin dbus-daemon
-  # the Windows build: mingw-w64 cross compiler (posix threads) and Wine to run its tests
-  g++-mingw-w64-x86-64-posix wine wine64
+  # the Windows build: mingw-w64 cross compiler (posix threads) and Wine to run its tests; FFmpeg
+  # and x264 cross-built from Debian's source packages (apt-get source unpacks them with
+  # dpkg-source; nasm assembles their x86 code)
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev nasm make xz-utils
 )
 
 missing=()

@@ -9,7 +9,8 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
 # The server runs in the prefix's folder: on a fresh build it must exist before the first program
 # fills it (otherwise the server fails to start, and a script under set -e ends without a word).
 mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
+# A server already running for this prefix answers with status 2: it is used as it is.
+wineserver -p </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
 # On a display, the desktop's own process starts with the first window of the session; tests that
 # make their first windows side by side can wait on each other for a minute while it starts. One

@@ -2,21 +2,7 @@
 
 #include "base/ProgramFolder.h"
 
-#include <system_error>
-
 namespace quintarn {
-
-namespace {
-
-// Where the system does not say, the program folder is the folder the program was started in.
-std::filesystem::path programFolderOrCurrentFolder()
-{
-    std::error_code error;
-    auto folder = programFolderOfThisProcess(error);
-    return error ? std::filesystem::current_path() : folder;
-}
-
-}  // namespace
 
 std::unique_ptr<GstCaptureControl> QuintarnProgram::startCapture()
 {
@@ -24,9 +10,7 @@ std::unique_ptr<GstCaptureControl> QuintarnProgram::startCapture()
 }
 
 QuintarnProgram::QuintarnProgram(std::unique_ptr<GstCaptureControl> capture)
-    : programFolder_(programFolderOrCurrentFolder()),
-      capture_(std::move(capture)),
-      ezVidCap1_(*capture_),
+    : programFolder_(programFolderOrCurrentFolder()), capture_(std::move(capture)), ezVidCap1_(*capture_),
       saveCommands_(ezVidCap1_, messages_, saveDialogs_, programFolder_),
       window_(std::make_unique<frmCapTest>(
           WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))

@@ -1,13 +1,12 @@
 #include "capture/BmpFileWriter.h"
 
-#include "base/posix/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 #include "capture/CaptureError.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <sys/uio.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -201,11 +200,11 @@ void BmpFileWriter::write(const std::string& path, const PackedBgrFrame& frame)
     // its padding: written as one list of pieces, the rows taken from where they lie.
     const std::size_t pixelBytes = static_cast<std::size_t>(frame.width) * 3;
     const std::size_t paddingBytes = rowBytes(frame.width) - pixelBytes;
-    std::vector<iovec> pieces;
+    std::vector<FilePiece> pieces;
     pieces.reserve(1 + static_cast<std::size_t>(frame.height) * (paddingBytes > 0 ? 2 : 1));
     pieces.push_back({headers.data(), headers.size()});
     for (int y = frame.height - 1; y >= 0; --y) {
-        // writev only reads the pieces; its interface is not const-correct.
+        // The write only reads the pieces; iovec, which they mirror, is not const-correct.
         pieces.push_back(
             {const_cast<std::uint8_t*>(frame.pixels) + static_cast<std::size_t>(y) * frame.strideBytes,
              pixelBytes});

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "capture/DefaultVideoFormat.h"
 #include "capture/DeviceControlSet.h"
 #include "capture/GstPointers.h"
 #include "capture/VideoFormat.h"
-#include "capture/VideoFormatCaps.h"
 
 #include <memory>
 #include <string>
@@ -31,9 +31,9 @@ public:
     // Frames to let pass after connecting before a frame is saved: cameras deliver dark pictures
     // while their exposure settles.
     virtual int settleFrames() const = 0;
-    // The format a first connection uses: for a camera the rule of VideoFormatCaps::chooseDefault
+    // The format a first connection uses: for a camera the rule of DefaultVideoFormat
     // (its best picture for a time-lapse).
-    virtual VideoFormat defaultFormat() const { return VideoFormatCaps::chooseDefault(formats()); }
+    virtual VideoFormat defaultFormat() const { return DefaultVideoFormat::among(formats()); }
     // What tells this device from others when it goes and comes back (see DeviceIdentity); two
     // devices of one list never share it.
     virtual std::string identity() const { return "name:" + displayName(); }

@@ -12,8 +12,6 @@
 namespace quintarn {
 namespace {
 
-constexpr auto kShortestStaleness = std::chrono::seconds(2);
-
 // GStreamer's converter has no fast path from packed 4:2:2 YUV (what most webcams deliver raw) to
 // BGRx, and its general path costs more than two fast ones (measured: about 1.5 times): to AYUV
 // (each pixel with its own chroma, nothing lost), then to BGRx. Null where going direct is best.
@@ -162,12 +160,7 @@ void CapturePipeline::watchBus()
 GstSamplePtr CapturePipeline::newestFrame(int settleFrames,
                                           std::chrono::steady_clock::time_point settleDeadline)
 {
-    const double fps = plan_.format.framesPerSecond();
-    const auto frameInterval =
-        std::chrono::milliseconds(fps > 0 ? static_cast<long>(std::ceil(1000.0 / fps)) : 1000);
-    const auto staleAfter =
-        std::max<std::chrono::steady_clock::duration>(kShortestStaleness, 3 * frameInterval);
-    return newestFrame_.newest(settleFrames, settleDeadline, staleAfter);
+    return newestFrame_.newest(settleFrames, settleDeadline, PictureArrivals::staleAfter(plan_.format));
 }
 
 GstBusSyncReply CapturePipeline::onBusSync(GstBus*, GstMessage* message, gpointer self)

@@ -8,7 +8,8 @@
 namespace quintarn {
 
 // One adjustable control of a capture device (brightness, exposure, the test pattern's picture...),
-// described well enough for a dialog to offer it. Values are integers, as V4L2 gives them.
+// described well enough for a dialog to offer it. Values are integers, as V4L2 and DirectShow's
+// camera interfaces give them; ids are the device's own.
 struct DeviceControl {
     enum class Kind { Integer, Boolean, Menu, Button };
 
@@ -24,6 +25,9 @@ struct DeviceControl {
     std::vector<std::pair<std::int32_t, std::string>> menuItems;
     // Shown but not changeable now (for instance exposure while automatic exposure is on).
     bool inactive = false;
+    // The automatic control that takes this one over while it is on (exposure time under
+    // automatic exposure, focus under autofocus); 0 for none. See ControlRestoreOrder.
+    std::uint32_t automaticId = 0;
 };
 
 }  // namespace quintarn

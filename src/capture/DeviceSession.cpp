@@ -3,7 +3,6 @@
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
 #include "capture/PhysicalCamera.h"
-#include "capture/VideoFormatCaps.h"
 
 #include <set>
 
@@ -157,13 +156,8 @@ void DeviceSession::watchOverConnectedCamera()
     if (attempt == 0) {
         return;
     }
-    const auto silentSeconds = std::chrono::duration_cast<std::chrono::seconds>(silentFor).count();
-    const std::string name = connectedDevice()->displayName();
-    restartConnected((pipeline_
-                          ? "No new picture from " + name + " for " + std::to_string(silentSeconds) + " s"
-                          : name + " is not running") +
-                     ": starting it again (attempt " + std::to_string(attempt) + " of " +
-                     std::to_string(RestartSchedule::kMostAttempts) + ")");
+    restartConnected(RestartSchedule::reason(connectedDevice()->displayName(),
+                                             pipeline_ ? std::optional(silentFor) : std::nullopt, attempt));
 }
 
 void DeviceSession::restartConnected(const std::string& status)
@@ -175,7 +169,8 @@ void DeviceSession::restartConnected(const std::string& status)
     release();
     try {
         // A zero timeout: returned playing, not waited for.
-        adopt(startPipeline(index, format, std::nullopt, {}, std::chrono::milliseconds(0)), index, format);
+        adopt(startPipeline(index, format, std::nullopt, {}, std::chrono::milliseconds(0)), index, format,
+              RestartCount::KeepCounting);
     } catch (const CaptureError& error) {
         connectedIndex_ = index;
         format_ = format;
@@ -196,23 +191,23 @@ std::shared_ptr<CaptureDevice> DeviceSession::connectedDevice() const
     return connectedIndex_ >= 0 ? devices_[static_cast<std::size_t>(connectedIndex_)] : nullptr;
 }
 
+DeviceStatusText::Session DeviceSession::statusFacts() const
+{
+    const auto device = connectedDevice();
+    DeviceStatusText::Session facts;
+    facts.anyDevice = !devices_.empty();
+    facts.chosen = device != nullptr;
+    facts.name = device ? device->displayName() : std::string();
+    facts.location = device ? device->location() : std::string();
+    facts.running = isConnected();
+    facts.format = format_;
+    facts.lastFailure = lastFailure_;
+    return facts;
+}
+
 std::string DeviceSession::describe() const
 {
-    if (devices_.empty()) {
-        return lastFailure_.empty() ? "No video capture device" : lastFailure_;
-    }
-    const auto device = connectedDevice();
-    if (!device) {
-        return lastFailure_.empty() ? "No video capture device is connected" : lastFailure_;
-    }
-    std::string text = device->displayName();
-    if (!device->location().empty()) {
-        text += " (" + device->location() + ")";
-    }
-    if (!isConnected()) {
-        return text + ": " + (lastFailure_.empty() ? std::string("not connected") : lastFailure_);
-    }
-    return text + ": " + format_.describe();
+    return DeviceStatusText::describe(statusFacts());
 }
 
 void DeviceSession::connect(int index)
@@ -279,9 +274,7 @@ GstSamplePtr DeviceSession::newestFrameFor(const std::string& path)
     const auto device = connectedDevice();
     if (!pipeline_ || !device) {
         throw CaptureError("Cannot save a frame to " + path + ": " +
-                           (!lastFailure_.empty() ? lastFailure_
-                            : devices_.empty()    ? std::string("there is no video capture device")
-                                                  : std::string("no video capture device is connected")));
+                           DeviceStatusText::whyNoPicture(statusFacts()));
     }
     if (connectedIsGone()) {
         throw CaptureError("Cannot save a frame to " + path + ": " + lastFailure_);
@@ -318,7 +311,8 @@ DeviceSession::startPipeline(int index, const VideoFormat& format, std::optional
     return started;
 }
 
-void DeviceSession::adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format)
+void DeviceSession::adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format,
+                          RestartCount restartCount)
 {
     pipeline_ = std::move(started);
     connectedIndex_ = index;
@@ -327,43 +321,36 @@ void DeviceSession::adopt(std::unique_ptr<CapturePipeline> started, int index, c
     connectedAt_ = std::chrono::steady_clock::now();
     lastFailure_.clear();
     lossReported_ = false;
-    restarts_.reset();
+    if (restartCount == RestartCount::StartOver) {
+        restarts_.reset();
+    }
     makeControls();
 }
 
 void DeviceSession::switchTo(int index, const VideoFormat& wanted, std::int32_t statusCode,
                              std::int32_t errorCode, const std::string& failurePrefix)
 {
-    const int previousIndex = connectedIndex_;
-    const VideoFormat previousFormat = format_;
-    const bool previousWasRunning = isConnected();
-    // The old device goes first: one camera cannot be opened twice, and cameras on one USB bus
-    // share its bandwidth.
-    release();
-    try {
-        adopt(startPipeline(index, wanted, std::nullopt), index, wanted);
-    } catch (const CaptureError& error) {
-        const std::string message = error.description();
-        events_.OnError(errorCode, message);
-        if (previousIndex >= 0 && previousWasRunning) {
-            try {
-                adopt(startPipeline(previousIndex, previousFormat, std::nullopt), previousIndex,
-                      previousFormat);
-            } catch (const CaptureError& restoreError) {
-                connectedIndex_ = previousIndex;
-                format_ = previousFormat;
-                lastFailure_ = restoreError.description();
-                events_.OnError(CaptureErrorCode::kConnectFailed, restoreError.description());
-            }
-        } else if (previousIndex >= 0) {
-            connectedIndex_ = previousIndex;
-            format_ = previousFormat;
-        }
-        throw CaptureError(failurePrefix + message, errorCode);
+    DeviceSwitch::run(*this, events_, {connectedIndex_, format_, isConnected()},
+                      {index, wanted, statusCode, errorCode, failurePrefix});
+}
+
+void DeviceSession::start(int index, const VideoFormat& format)
+{
+    adopt(startPipeline(index, format, std::nullopt), index, format);
+}
+
+void DeviceSession::keepStopped(int index, const VideoFormat& format, const std::string& failure)
+{
+    connectedIndex_ = index;
+    format_ = format;
+    if (!failure.empty()) {
+        lastFailure_ = failure;
     }
-    events_.OnStatus(statusCode,
-                     (statusCode == CaptureStatusCode::kConnected ? "Connected to " : "Video format of ") +
-                         connectedDevice()->displayName() + ": " + format_.describe());
+}
+
+std::string DeviceSession::deviceName(int index) const
+{
+    return devices_[static_cast<std::size_t>(index)]->displayName();
 }
 
 void DeviceSession::makeControls()

@@ -6,6 +6,8 @@
 #include "capture/CaptureSettings.h"
 #include "capture/DeviceCatalogListener.h"
 #include "capture/DeviceControlSet.h"
+#include "capture/DeviceStatusText.h"
+#include "capture/DeviceSwitch.h"
 #include "capture/PreviewSink.h"
 #include "capture/RememberedControlSet.h"
 #include "capture/RestartSchedule.h"
@@ -24,14 +26,14 @@ namespace quintarn {
 // The devices and the one that is connected: the list, each device's chosen format and settings,
 // the running pipeline with the device's controls, and switching between devices and formats with
 // roll-back (a device or format that fails leaves the previous one running). Reports connections,
-// format changes and failures as OnStatus and OnError.
+// format changes and failures as OnStatus and OnError. It switches through DeviceSwitch.
 //
 // It follows the machine: a camera plugged in later is added at the end of the list (an entry's
 // index never changes), one that goes is marked gone, and when the connected camera comes back
 // (known by its identity, not its node) it is connected again in the same format with the same
 // settings. A connected camera that stops delivering is started again on a RestartSchedule. The
 // program never switches to another device by itself.
-class DeviceSession final : public DeviceCatalogListener {
+class DeviceSession final : public DeviceCatalogListener, private DeviceSwitch::Steps {
 public:
     struct Timeouts {
         std::chrono::milliseconds connect{8000};     // for a device's first picture
@@ -83,7 +85,7 @@ public:
     void startRecording(const RecordingPlan& recording);
     CapturePipeline* pipeline() { return pipeline_.get(); }
     // Stops the pipeline and releases the device.
-    void release();
+    void release() override;
     // Connects the current device and format again, live; a failure is reported as OnError.
     void runLive();
 
@@ -108,6 +110,7 @@ private:
     static constexpr guint kWatchPeriodMs = 500;
 
     bool connectedIsGone() const;
+    DeviceStatusText::Session statusFacts() const;
     // Starts the connected device again without waiting for its first picture, so the window
     // never waits on a camera that may not answer; the watch tells whether it delivers.
     void restartConnected(const std::string& status);
@@ -118,9 +121,17 @@ private:
                   std::optional<std::chrono::milliseconds> firstPictureTimeout = {});
     // The controls of the connected device, with the values chosen for it before.
     void makeControls();
-    void adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format);
+    // A restart of the connected device keeps counting its attempts (RestartSchedule gives up
+    // after a few); any other start counts afresh.
+    enum class RestartCount { StartOver, KeepCounting };
+    void adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format,
+               RestartCount restartCount = RestartCount::StartOver);
     void switchTo(int index, const VideoFormat& format, std::int32_t statusCode, std::int32_t errorCode,
                   const std::string& failurePrefix);
+    // DeviceSwitch::Steps (release() is public).
+    void start(int index, const VideoFormat& format) override;
+    void keepStopped(int index, const VideoFormat& format, const std::string& failure) override;
+    std::string deviceName(int index) const override;
     void onPipelineFailure(const std::string& message);
 
     std::vector<std::shared_ptr<CaptureDevice>> devices_;

@@ -1,6 +1,5 @@
 #include "capture/EncoderCatalog.h"
 
-#include <algorithm>
 #include <gst/gst.h>
 #include <utility>
 
@@ -19,12 +18,6 @@ std::vector<EncoderChoice> EncoderCatalog::available()
     }
     encoders.push_back({"uncompressed", "Uncompressed (YUV 4:2:0)"});
     return encoders;
-}
-
-bool EncoderCatalog::offers(const std::vector<EncoderChoice>& encoders, const std::string& factoryName)
-{
-    return std::any_of(encoders.begin(), encoders.end(),
-                       [&](const EncoderChoice& encoder) { return encoder.factoryName == factoryName; });
 }
 
 }  // namespace quintarn

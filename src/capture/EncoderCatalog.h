@@ -12,7 +12,6 @@ namespace quintarn {
 class EncoderCatalog {
 public:
     static std::vector<EncoderChoice> available();
-    static bool offers(const std::vector<EncoderChoice>& encoders, const std::string& factoryName);
 };
 
 }  // namespace quintarn

@@ -2,9 +2,9 @@
 
 #include "capture/CaptureFileLocation.h"
 #include "capture/CaptureStatusCode.h"
+#include "capture/EncoderCatalog.h"
+#include "capture/FormatChoice.h"
 #include "capture/SettingsDialogs.h"
-
-#include <algorithm>
 
 namespace quintarn {
 namespace {
@@ -50,14 +50,21 @@ void GstCaptureControl::requireDialogs() const
     }
 }
 
-void GstCaptureControl::followVideoSize()
+void GstCaptureControl::ready()
 {
+    session();
+}
+
+void GstCaptureControl::applySettings()
+{
+    session().applySettings();
+}
+
+VideoFormat GstCaptureControl::videoFormat() const
+{
+    // Straight from the start-up's session: also asked while session() sizes the preview area.
     const DeviceSession& device = startup_->session();
-    if (previewArea_.follow(device.connectedIndex() >= 0 ? device.format() : VideoFormat{},
-                            settings_.autoSize) &&
-        preview_ != nullptr) {
-        preview_->previewAreaChanged();
-    }
+    return device.connectedIndex() >= 0 ? device.format() : VideoFormat{};
 }
 
 void GstCaptureControl::setDialogPort(DeviceDialogPort* dialogs)
@@ -70,13 +77,6 @@ std::string GstCaptureControl::captureFilePath() const
 {
     session();
     return recorder_.captureFile();
-}
-
-void GstCaptureControl::setEventSink(CaptureEvents* events)
-{
-    // Nothing is raised before the start-up has handed over, so this need not wait for it: the
-    // window is built meanwhile.
-    events_.setSink(events);
 }
 
 void GstCaptureControl::setPreviewSink(PreviewSink* preview)
@@ -167,9 +167,9 @@ void GstCaptureControl::ShowFormatDialog()
     if (!connected) {
         throw CaptureError("No video capture device is connected");
     }
-    const auto chosen =
-        dialogs_->showFormatDialog(connected->displayName(), connected->formats(), device.format());
-    if (chosen && !(*chosen == device.format() && device.isConnected())) {
+    const auto chosen = FormatChoice::ask(*dialogs_, connected->displayName(), connected->formats(),
+                                          device.format(), device.isConnected());
+    if (chosen) {
         applyFormat(*chosen);
     }
 }
@@ -190,14 +190,18 @@ void GstCaptureControl::ShowCompressionDialog()
 {
     session();
     requireDialogs();
-    SettingsDialogs::showCompression(*dialogs_, settings_);
+    SettingsDialogs::showCompression(*dialogs_, settings_, EncoderCatalog::available());
 }
 
 void GstCaptureControl::ShowAudioDialog()
 {
     session();
     requireDialogs();
-    SettingsDialogs::showAudio(*dialogs_, settings_, startup_->audioDevices());
+    std::vector<AudioSourceChoice> sources;
+    for (const auto& device : startup_->audioDevices()) {
+        sources.push_back({device->displayName()});
+    }
+    SettingsDialogs::showAudio(*dialogs_, settings_, sources);
 }
 
 void GstCaptureControl::StartCapture()
@@ -252,129 +256,10 @@ void GstCaptureControl::SaveCaptureFileAs(const std::string& path)
     recorder_.copyCaptureFileTo(path);
 }
 
-bool GstCaptureControl::AutoSize()
-{
-    session();
-    return settings_.autoSize;
-}
-
-void GstCaptureControl::setAutoSize(bool on)
-{
-    session();
-    settings_.autoSize = on;
-    followVideoSize();
-}
-
-bool GstCaptureControl::AutoCenter()
-{
-    session();
-    return settings_.display.autoCenter;
-}
-
-void GstCaptureControl::setAutoCenter(bool on)
-{
-    session();
-    settings_.display.autoCenter = on;
-}
-
-bool GstCaptureControl::StretchPreview()
-{
-    session();
-    return settings_.display.stretchPreview;
-}
-
-void GstCaptureControl::setStretchPreview(bool on)
-{
-    session();
-    settings_.display.stretchPreview = on;
-}
-
-bool GstCaptureControl::PreviewEnabled()
-{
-    session();
-    return settings_.display.previewEnabled;
-}
-
-void GstCaptureControl::setPreviewEnabled(bool on)
-{
-    settings_.display.previewEnabled = on;
-    session().applySettings();
-}
-
-bool GstCaptureControl::CaptureAudio()
-{
-    session();
-    return settings_.captureAudio;
-}
-
-void GstCaptureControl::setCaptureAudio(bool on)
-{
-    session();
-    settings_.captureAudio = on;
-}
-
-bool GstCaptureControl::PreciseCaptureControl()
-{
-    session();
-    return settings_.preciseCaptureControl;
-}
-
-void GstCaptureControl::setPreciseCaptureControl(bool on)
-{
-    session();
-    settings_.preciseCaptureControl = on;
-}
-
-bool GstCaptureControl::ConfirmCapture()
-{
-    session();
-    return settings_.confirmCapture;
-}
-
-void GstCaptureControl::setConfirmCapture(bool on)
-{
-    session();
-    settings_.confirmCapture = on;
-}
-
-bool GstCaptureControl::FrameEventsEnabled()
-{
-    session();
-    return settings_.frameEventsEnabled;
-}
-
-void GstCaptureControl::setFrameEventsEnabled(bool on)
-{
-    settings_.frameEventsEnabled = on;
-    session().applySettings();
-}
-
-int GstCaptureControl::Width()
-{
-    session();
-    return previewArea_.width();
-}
-
-void GstCaptureControl::setWidth(int pixels)
-{
-    previewArea_.setWidth(pixels, settings_.autoSize, session().format());
-}
-
-int GstCaptureControl::Height()
-{
-    session();
-    return previewArea_.height();
-}
-
-void GstCaptureControl::setHeight(int pixels)
-{
-    previewArea_.setHeight(pixels, settings_.autoSize, session().format());
-}
-
 VideoFormat GstCaptureControl::currentFormat() const
 {
-    const DeviceSession& device = session();
-    return device.connectedIndex() >= 0 ? device.format() : VideoFormat{};
+    session();
+    return videoFormat();
 }
 
 void GstCaptureControl::applyFormat(const VideoFormat& wanted)
@@ -385,12 +270,7 @@ void GstCaptureControl::applyFormat(const VideoFormat& wanted)
     if (!connected) {
         throw CaptureError("No video capture device is connected");
     }
-    const auto offered = connected->formats();
-    if (!offered.empty() && std::find(offered.begin(), offered.end(), wanted) == offered.end()) {
-        const std::string message = connected->displayName() + " does not offer " + wanted.describe();
-        events_.OnError(CaptureErrorCode::kFormatRefused, message);
-        throw CaptureError(message, CaptureErrorCode::kFormatRefused);
-    }
+    FormatChoice::requireOffered(events_, connected->displayName(), connected->formats(), wanted);
     device.changeFormat(wanted);
     followVideoSize();
 }

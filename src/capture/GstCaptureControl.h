@@ -1,14 +1,11 @@
 #pragma once
 
-#include "capture/CaptureControl.h"
-#include "capture/CaptureEventForwarder.h"
-#include "capture/CaptureSettings.h"
+#include "capture/CaptureControlBase.h"
 #include "capture/CaptureStartup.h"
 #include "capture/DeviceCatalog.h"
 #include "capture/DeviceDialogPort.h"
 #include "capture/ModalPump.h"
 #include "capture/PipelinePlan.h"
-#include "capture/PreviewAreaSize.h"
 #include "capture/Recorder.h"
 #include "capture/SampleBmpEncoder.h"
 
@@ -40,7 +37,7 @@ struct GstCaptureControlOptions {
 //   DeviceSession    the devices, the connected one and its pipeline, switching with roll-back
 //   Recorder         captures into the capture file, inside the call that starts them
 //   ModalPump        keeps the window alive while such a call runs
-//   CaptureSettings  the settings, held once
+//   CaptureSettings  the settings, held once (with the preview area's size: CaptureControlBase)
 //
 // All calls and all events happen on the window's thread. Events travel from GStreamer's
 // streaming threads over the pipeline's bus, whose watch runs on GLib's default main context:
@@ -58,7 +55,7 @@ struct GstCaptureControlOptions {
 // StartCapture returns when the capture ends: the window's click in the preview area calls
 // StopCapture from inside OnYield. A window that closes during a capture calls StopCapture too,
 // so the capture file is finished before the control goes away.
-class GstCaptureControl : public CaptureControl {
+class GstCaptureControl : public CaptureControlBase {
 public:
     explicit GstCaptureControl(GstCaptureControlOptions options = {});
     ~GstCaptureControl() override;
@@ -69,7 +66,6 @@ public:
     void setDialogPort(DeviceDialogPort* dialogs);
     std::string captureFilePath() const;
 
-    void setEventSink(CaptureEvents* events) override;
     void setPreviewSink(PreviewSink* preview) override;
 
     int DriverCount() override;
@@ -97,28 +93,6 @@ public:
     void SaveFrameDIB(const std::string& path) override;
     void SaveCaptureFileAs(const std::string& path) override;
 
-    bool AutoSize() override;
-    void setAutoSize(bool on) override;
-    bool AutoCenter() override;
-    void setAutoCenter(bool on) override;
-    bool StretchPreview() override;
-    void setStretchPreview(bool on) override;
-    bool PreviewEnabled() override;
-    void setPreviewEnabled(bool on) override;
-    bool CaptureAudio() override;
-    void setCaptureAudio(bool on) override;
-    bool PreciseCaptureControl() override;
-    void setPreciseCaptureControl(bool on) override;
-    bool ConfirmCapture() override;
-    void setConfirmCapture(bool on) override;
-    bool FrameEventsEnabled() override;
-    void setFrameEventsEnabled(bool on) override;
-
-    int Width() override;
-    void setWidth(int pixels) override;
-    int Height() override;
-    void setHeight(int pixels) override;
-
     // The format the connected device delivers (empty pixel format when none is connected).
     VideoFormat currentFormat() const;
     // Switches the connected device to `format`; on failure the old format keeps running and
@@ -134,13 +108,12 @@ private:
     // The same for the const reads: waiting for the start-up changes nothing they can see.
     const DeviceSession& session() const { return const_cast<GstCaptureControl*>(this)->session(); }
     void requireDialogs() const;
-    void followVideoSize();
+    // CaptureControlBase
+    void ready() override;
+    void applySettings() override;
+    VideoFormat videoFormat() const override;
 
     DeviceDialogPort* dialogs_ = nullptr;
-    PreviewSink* preview_ = nullptr;
-    CaptureSettings settings_;
-    PreviewAreaSize previewArea_;
-    CaptureEventForwarder events_{settings_};
     ModalPump pump_{events_};
     SampleBmpEncoder bmpEncoder_;
     Recorder recorder_{pump_, events_};

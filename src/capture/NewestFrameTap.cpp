@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t kRecentPictures = 4;
 // Compressed pictures kept: more than the decoded ones, as the decoder's queue holds up to three.
 constexpr std::size_t kCompressedPictures = 8;
-// How long pictures may stop coming before a save stops waiting for the exposure to settle.
-constexpr auto kQuietWhileSettling = std::chrono::milliseconds(500);
 
 GstClockTime timestampOf(GstSample* sample)
 {
@@ -36,48 +34,11 @@ void NewestFrameTap::attach(GstBin* bin, GstElement* tee)
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
 }
 
-void NewestFrameTap::awaitFirstPicture(std::chrono::milliseconds timeout)
-{
-    std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, timeout, [&] { return failed_ || count_ > 0; });
-    if (failed_) {
-        throw CaptureError(failureMessage_);
-    }
-    if (count_ == 0) {
-        throw CaptureError("No picture from " + deviceName_ + " within " +
-                           std::to_string((timeout.count() + 999) / 1000) + " s");
-    }
-}
-
 GstSamplePtr NewestFrameTap::newest(int settleFrames, Clock::time_point settleDeadline,
                                     Clock::duration staleAfter)
 {
+    arrivals_.awaitSaveable(settleFrames, settleDeadline, staleAfter);
     std::unique_lock lock(mutex_);
-    const auto least = static_cast<std::uint64_t>(std::max(1, settleFrames));
-    while (!failed_ && !(count_ >= least && exposure_.settled())) {
-        // Pictures that stop coming while the exposure settles bring no settled one: the newest
-        // is taken (or found stale) once they have been quiet a while.
-        const auto until =
-            count_ >= least ? std::min(settleDeadline, newestTime_ + kQuietWhileSettling) : settleDeadline;
-        if (Clock::now() >= until) {
-            break;
-        }
-        arrived_.wait_until(lock, until);
-    }
-    if (failed_) {
-        throw CaptureError(failureMessage_);  // names the device (see CaptureErrorText)
-    }
-    if (!newest_) {
-        throw CaptureError("No picture from " + deviceName_ + " yet");
-    }
-    // A picture much older than the device's frame interval means it stopped delivering without
-    // saying so; saving that picture again would hide it.
-    const auto silent = Clock::now() - newestTime_;
-    if (silent > staleAfter) {
-        const auto silentSeconds = std::chrono::duration_cast<std::chrono::seconds>(silent).count();
-        throw CaptureError("No new picture from " + deviceName_ + " for " + std::to_string(silentSeconds) +
-                           " s");
-    }
     if (compressed_.empty()) {
         return GstSamplePtr(gst_sample_ref(newest_.get()));
     }
@@ -137,61 +98,26 @@ void NewestFrameTap::noteCompressed(GstBuffer* jpeg)
     }
 }
 
-NewestFrameTap::Clock::duration NewestFrameTap::silentFor() const
-{
-    std::lock_guard lock(mutex_);
-    return Clock::now() - newestTime_;
-}
-
-void NewestFrameTap::recordFailure(const std::string& message)
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (failed_) {
-            return;
-        }
-        failureMessage_ = message;
-        failed_ = true;
-    }
-    arrived_.notify_all();
-}
-
-bool NewestFrameTap::failed() const
-{
-    std::lock_guard lock(mutex_);
-    return failed_;
-}
-
-std::string NewestFrameTap::failureMessage() const
-{
-    std::lock_guard lock(mutex_);
-    return failureMessage_;
-}
-
 GstFlowReturn NewestFrameTap::onNewSample(GstAppSink* sink, gpointer selfPointer)
 {
     auto* self = static_cast<NewestFrameTap*>(selfPointer);
     GstSamplePtr sample(gst_app_sink_pull_sample(sink));
     if (sample) {
-        // Read only on this thread; measured without the lock, and only until settled.
-        const bool measure = !self->exposure_.settled();
-        const auto brightness = measure ? PictureBrightness::of(sample.get()) : std::nullopt;
-        std::lock_guard lock(self->mutex_);
-        const auto now = Clock::now();
-        if (measure) {
-            self->exposure_.add(brightness, now);
-        }
-        if (!self->compressed_.empty()) {
-            self->recent_.emplace_back(gst_sample_ref(sample.get()));
-            while (self->recent_.size() > kRecentPictures) {
-                self->recent_.pop_front();
+        // Measured without a lock held, and only until settled.
+        const auto brightness =
+            self->arrivals_.measuringBrightness() ? PictureBrightness::of(sample.get()) : std::nullopt;
+        {
+            std::lock_guard lock(self->mutex_);
+            if (!self->compressed_.empty()) {
+                self->recent_.emplace_back(gst_sample_ref(sample.get()));
+                while (self->recent_.size() > kRecentPictures) {
+                    self->recent_.pop_front();
+                }
             }
+            self->newest_ = std::move(sample);
         }
-        self->newest_ = std::move(sample);
-        ++self->count_;
-        self->newestTime_ = now;
+        self->arrivals_.arrived(brightness);
     }
-    self->arrived_.notify_all();
     return GST_FLOW_OK;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "capture/ExposureSettling.h"
 #include "capture/GstPointers.h"
+#include "capture/PictureArrivals.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <gst/app/gstappsink.h>
@@ -24,14 +23,17 @@ namespace quintarn {
 // compressed pictures of the last few decoded ones are kept too (noteCompressed), and a save takes
 // the newest picture whose JPEG checks out whole (JpegIntegrity), else the last one that did.
 //
-// It is also where a failure of the pipeline is recorded, from whichever thread learns of it
-// first, so a caller waiting for a picture learns of the failure at once.
+// It is also where a failure of the pipeline is recorded (see PictureArrivals, which counts the
+// pictures and waits for them), so a caller waiting for a picture learns of the failure at once.
 class NewestFrameTap {
 public:
     using Clock = std::chrono::steady_clock;
 
     // `deviceName` names the device in the descriptions of failures.
-    explicit NewestFrameTap(std::string deviceName) : deviceName_(std::move(deviceName)) {}
+    explicit NewestFrameTap(std::string deviceName)
+        : deviceName_(deviceName), arrivals_(std::move(deviceName))
+    {
+    }
     NewestFrameTap(const NewestFrameTap&) = delete;
     NewestFrameTap& operator=(const NewestFrameTap&) = delete;
 
@@ -40,25 +42,22 @@ public:
 
     // Waits until a first picture arrived or the pipeline failed, at most `timeout`. Throws
     // CaptureError with the failure, or when no picture came in time.
-    void awaitFirstPicture(std::chrono::milliseconds timeout);
+    void awaitFirstPicture(std::chrono::milliseconds timeout) { arrivals_.awaitFirstPicture(timeout); }
 
     // Keeps a copy of a compressed (JPEG) picture from before the decoder, for the check of the
     // decoded picture with its timestamp. Called on the streaming thread.
     void noteCompressed(GstBuffer* jpeg);
 
-    // The newest undamaged picture for a save. After connecting it waits (until `settleDeadline`)
-    // for at least `settleFrames` pictures and for the picture's brightness to settle (see
-    // ExposureSettling); once settled nothing is waited for. A device that has delivered before
-    // and now sends nothing fails at once, when its newest picture is older than `staleAfter`,
-    // rather than holding up the window. Throws CaptureError with what is wrong.
+    // The newest undamaged picture for a save, once PictureArrivals::awaitSaveable lets it be
+    // saved. Throws CaptureError with what is wrong.
     GstSamplePtr newest(int settleFrames, Clock::time_point settleDeadline, Clock::duration staleAfter);
 
     // How long since the newest picture arrived (since the tap was made, before the first).
-    Clock::duration silentFor() const;
+    Clock::duration silentFor() const { return arrivals_.silentFor(); }
 
-    void recordFailure(const std::string& message);
-    bool failed() const;
-    std::string failureMessage() const;
+    void recordFailure(const std::string& message) { arrivals_.recordFailure(message); }
+    bool failed() const { return arrivals_.failed(); }
+    std::string failureMessage() const { return arrivals_.failureMessage(); }
 
 private:
     struct Compressed {
@@ -73,18 +72,13 @@ private:
                              Clock::duration staleAfter);
 
     std::string deviceName_;
-    mutable std::mutex mutex_;
-    std::condition_variable arrived_;
+    PictureArrivals arrivals_;
+    std::mutex mutex_;  // guards the pictures below
     GstSamplePtr newest_;
-    ExposureSettling exposure_;
     std::deque<GstSamplePtr> recent_;    // newest last; kept only while JPEGs arrive
     std::deque<Compressed> compressed_;  // newest last
     GstSamplePtr lastWhole_;             // the last picture a save found whole
     Clock::time_point lastWholeTime_{};
-    std::uint64_t count_ = 0;
-    Clock::time_point newestTime_ = Clock::now();
-    bool failed_ = false;
-    std::string failureMessage_;
 };
 
 }  // namespace quintarn

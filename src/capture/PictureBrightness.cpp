@@ -1,13 +1,10 @@
 #include "capture/PictureBrightness.h"
 
+#include "capture/LumaSampleGrid.h"
+
 #include <gst/video/video.h>
 
 namespace quintarn {
-namespace {
-
-constexpr int kSamplesAcross = 16;  // a 16 x 16 grid: 256 samples per picture
-
-}  // namespace
 
 std::optional<double> PictureBrightness::of(GstSample* sample)
 {
@@ -29,6 +26,7 @@ std::optional<double> PictureBrightness::of(GstSample* sample)
     }
     const int components = rgb ? 3 : 1;
     double total = 0.0;
+    constexpr int kSamplesAcross = LumaSampleGrid::kSamplesAcross;
     for (int row = 0; row < kSamplesAcross; ++row) {
         for (int column = 0; column < kSamplesAcross; ++column) {
             double value[3] = {0.0, 0.0, 0.0};
@@ -36,14 +34,13 @@ std::optional<double> PictureBrightness::of(GstSample* sample)
                 // Each component's own size: chroma planes are smaller than the picture.
                 const int width = GST_VIDEO_FRAME_COMP_WIDTH(&frame, c);
                 const int height = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, c);
-                const int x = (2 * column + 1) * width / (2 * kSamplesAcross);
-                const int y = (2 * row + 1) * height / (2 * kSamplesAcross);
+                const int x = LumaSampleGrid::position(column, width);
+                const int y = LumaSampleGrid::position(row, height);
                 const auto* line = static_cast<const guint8*>(GST_VIDEO_FRAME_COMP_DATA(&frame, c)) +
                                    static_cast<gsize>(y) * GST_VIDEO_FRAME_COMP_STRIDE(&frame, c);
                 value[c] = line[x * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, c)];
             }
-            // BT.601 luma weights for red, green and blue.
-            total += rgb ? 0.299 * value[0] + 0.587 * value[1] + 0.114 * value[2] : value[0];
+            total += rgb ? LumaSampleGrid::luma(value[0], value[1], value[2]) : value[0];
         }
     }
     gst_video_frame_unmap(&frame);

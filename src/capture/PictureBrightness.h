@@ -5,9 +5,9 @@
 
 namespace quintarn {
 
-// How bright a picture is: the mean luma of a grid of samples, 0 (black) to 255 (white), from a
-// GstSample of 8-bit YUV, RGB or grey pictures. Used to tell when a camera's automatic exposure
-// has settled, so a few hundred samples (not every pixel) are enough and cost next to nothing.
+// How bright a picture is: the mean luma of LumaSampleGrid's samples, 0 (black) to 255 (white),
+// from a GstSample of 8-bit YUV, RGB or grey pictures. Used to tell when a camera's automatic
+// exposure has settled.
 class PictureBrightness {
 public:
     // Empty for pictures it cannot read (other depths, no caps).

@@ -3,25 +3,11 @@
 #include "capture/MappedVideoFrame.h"
 #include "capture/PipelineElements.h"
 
-#include <algorithm>
 #include <span>
 
 namespace quintarn {
-namespace {
 
-constexpr int kFastestPreviewPerSecond = 120;
-
-int clampRate(int framesPerSecond)
-{
-    return std::clamp(framesPerSecond, 1, kFastestPreviewPerSecond);
-}
-
-}  // namespace
-
-PreviewTap::PreviewTap(bool enabled, int framesPerSecond)
-    : enabled_(enabled), framesPerSecond_(clampRate(framesPerSecond))
-{
-}
+PreviewTap::PreviewTap(bool enabled, int framesPerSecond) : delivery_(enabled), rate_(framesPerSecond) {}
 
 void PreviewTap::attach(GstBin* bin, GstElement* tee, Branch branch)
 {
@@ -45,27 +31,6 @@ void PreviewTap::attach(GstBin* bin, GstElement* tee, Branch branch)
     GstPadPtr branchInput(gst_element_get_static_pad(branchStart, "sink"));
     GstPadPtr teeOutput(gst_pad_get_peer(branchInput.get()));
     gst_pad_add_probe(teeOutput.get(), GST_PAD_PROBE_TYPE_BUFFER, onBranchInput, this, nullptr);
-}
-
-void PreviewTap::setSink(PreviewSink* sink)
-{
-    // Waits for a picture being handed over, so the old sink is never called afterwards.
-    std::lock_guard lock(mutex_);
-    sink_ = sink;
-    watched_ = sink != nullptr;
-    if (sink != nullptr && latest_ && enabled_) {
-        sink->presentFrame(latest_);
-    }
-}
-
-void PreviewTap::setEnabled(bool enabled)
-{
-    enabled_ = enabled;
-}
-
-void PreviewTap::setFramesPerSecond(int framesPerSecond)
-{
-    framesPerSecond_ = clampRate(framesPerSecond);
 }
 
 void PreviewTap::deliver(GstSample* sample)
@@ -93,11 +58,7 @@ void PreviewTap::deliver(GstSample* sample)
     image->strideBytes = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
     image->lentPixels = std::span<const std::uint8_t>(rows, static_cast<std::size_t>(mappedEnd - rows));
     image->lender = std::move(mapping);
-    std::lock_guard lock(mutex_);
-    latest_ = image;
-    if (sink_ != nullptr && enabled_) {
-        sink_->presentFrame(std::move(image));
-    }
+    delivery_.deliver(std::move(image));
 }
 
 GstFlowReturn PreviewTap::onNewSample(GstAppSink* sink, gpointer selfPointer)
@@ -114,24 +75,15 @@ GstPadProbeReturn PreviewTap::onBranchInput(GstPad*, GstPadProbeInfo* info, gpoi
     auto* self = static_cast<PreviewTap*>(selfPointer);
     // While live a picture costs nothing more on its way to the preview, and the newest is kept
     // for a sink still to come; during a capture one nobody shows is not converted.
-    if (!self->enabled_ || (self->branch_ == Branch::ConvertedBehindLeakyQueue && !self->watched_)) {
+    if (!self->delivery_.enabled() ||
+        (self->branch_ == Branch::ConvertedBehindLeakyQueue && !self->delivery_.watched())) {
         return GST_PAD_PROBE_DROP;
     }
-    // The pictures' own times, where they have them: a device's timestamps are as regular as its
-    // rate, while the moments pictures reach this point jitter with the machine's load.
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    const std::int64_t nowNs = buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)
-                                   ? static_cast<std::int64_t>(GST_BUFFER_PTS(buffer))
-                                   : g_get_monotonic_time() * 1000;
-    const std::int64_t intervalNs = 1000000000LL / self->framesPerSecond_;
-    const std::int64_t last = self->lastShownNs_;
-    // A little slack, so a 30 fps source is not cut to 15 at a 30 fps limit by rounding.
-    // A time going backwards (a new stream) starts over.
-    if (last >= 0 && nowNs >= last && nowNs - last < intervalNs * 9 / 10) {
-        return GST_PAD_PROBE_DROP;
-    }
-    self->lastShownNs_ = nowNs;
-    return GST_PAD_PROBE_OK;
+    const std::int64_t timeNs = buffer != nullptr && GST_BUFFER_PTS_IS_VALID(buffer)
+                                    ? static_cast<std::int64_t>(GST_BUFFER_PTS(buffer))
+                                    : g_get_monotonic_time() * 1000;
+    return self->rate_.admits(timeNs) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }
 
 }  // namespace quintarn

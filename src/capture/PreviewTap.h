@@ -1,19 +1,16 @@
 #pragma once
 
 #include "capture/GstPointers.h"
-#include "capture/PreviewSink.h"
+#include "capture/PreviewDelivery.h"
+#include "capture/PreviewRateLimit.h"
 
-#include <atomic>
-#include <cstdint>
 #include <gst/app/gstappsink.h>
-#include <memory>
-#include <mutex>
 
 namespace quintarn {
 
 // The live preview's branch of a pipeline: an appsink behind the tee whose 32-bit BGRx pictures
-// are lent to the PreviewSink as they lie in GStreamer's buffers, at most `framesPerSecond` a
-// second by the pictures' own times. The newest picture is kept for a sink still to come.
+// are lent to the PreviewSink as they lie in GStreamer's buffers (PreviewDelivery), at most
+// `framesPerSecond` a second by the pictures' own times (PreviewRateLimit).
 class PreviewTap {
 public:
     enum class Branch {
@@ -33,9 +30,9 @@ public:
 
     // Safe at any time on the window's thread. A new sink is given the newest picture at once;
     // once this returns, the old one is never called again.
-    void setSink(PreviewSink* sink);
-    void setEnabled(bool enabled);
-    void setFramesPerSecond(int framesPerSecond);
+    void setSink(PreviewSink* sink) { delivery_.setSink(sink); }
+    void setEnabled(bool enabled) { delivery_.setEnabled(enabled); }
+    void setFramesPerSecond(int framesPerSecond) { rate_.setFramesPerSecond(framesPerSecond); }
 
 private:
     void deliver(GstSample* sample);
@@ -43,13 +40,8 @@ private:
     static GstPadProbeReturn onBranchInput(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
     Branch branch_ = Branch::Direct;
-    std::mutex mutex_;  // guards sink_ and latest_ while a picture is handed over
-    PreviewSink* sink_ = nullptr;
-    std::shared_ptr<const PreviewImage> latest_;
-    std::atomic<bool> watched_{false};
-    std::atomic<bool> enabled_;
-    std::atomic<int> framesPerSecond_;
-    std::atomic<std::int64_t> lastShownNs_{-1};
+    PreviewDelivery delivery_;
+    PreviewRateLimit rate_;
 };
 
 }  // namespace quintarn

@@ -1,9 +1,9 @@
 #include "capture/Recorder.h"
 
-#include "base/posix/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
+#include "base/posix/UniqueFd.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
-#include "base/posix/UniqueFd.h"
 
 #include <cerrno>
 #include <cstdio>

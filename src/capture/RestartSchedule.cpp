@@ -2,6 +2,18 @@
 
 namespace quintarn {
 
+std::string RestartSchedule::reason(const std::string& deviceName, std::optional<Clock::duration> silentFor,
+                                    int attempt)
+{
+    const std::string why =
+        silentFor
+            ? "No new picture from " + deviceName + " for " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(*silentFor).count()) + " s"
+            : deviceName + " is not running";
+    return why + ": starting it again (attempt " + std::to_string(attempt) + " of " +
+           std::to_string(kMostAttempts) + ")";
+}
+
 RestartSchedule::Clock::duration RestartSchedule::pauseBefore(int attempt)
 {
     return attempt <= 1 ? Clock::duration::zero() : std::chrono::seconds(1 << (attempt - 2));
@@ -10,9 +22,11 @@ RestartSchedule::Clock::duration RestartSchedule::pauseBefore(int attempt)
 int RestartSchedule::due(Clock::time_point now, Clock::duration silentFor)
 {
     if (silentFor < kStallAfter) {
-        // Delivering (or a restarted pipeline still has time to deliver its first picture).
-        if (attempts_ > 0 && now - lastAttempt_ > silentFor) {
-            attempts_ = 0;  // a picture came after the last attempt
+        // Delivering (or a restarted pipeline still has time to deliver its first picture). The
+        // silence of a pipeline with no picture yet counts from its making, a moment after the
+        // attempt: only a picture well after that starts the count over.
+        if (attempts_ > 0 && now - lastAttempt_ > silentFor + kStartingTime) {
+            attempts_ = 0;
         }
         return 0;
     }

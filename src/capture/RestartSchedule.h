@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace quintarn {
 
@@ -13,6 +15,8 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kMostAttempts = 5;
     static constexpr std::chrono::seconds kStallAfter{5};
+    // At most this long from an attempt to its new pipeline being made.
+    static constexpr std::chrono::milliseconds kStartingTime{500};
 
     // Asked every so often with the time since the newest picture (or since the pipeline
     // started, before its first). The attempt to make now, from 1 to kMostAttempts, or 0.
@@ -20,6 +24,11 @@ public:
     // Starts the count over (a camera connected afresh).
     void reset() { attempts_ = 0; }
     int attempts() const { return attempts_; }
+
+    // What OnStatus says of attempt `attempt`: "No new picture from HD Webcam for 5 s: starting it
+    // again (attempt 1 of 5)"; `silentFor` empty when the device is not running at all.
+    static std::string reason(const std::string& deviceName, std::optional<Clock::duration> silentFor,
+                              int attempt);
 
 private:
     static Clock::duration pauseBefore(int attempt);

@@ -1,7 +1,6 @@
 #include "capture/SettingsDialogs.h"
 
 #include "capture/CaptureError.h"
-#include "capture/EncoderCatalog.h"
 
 #include <algorithm>
 
@@ -28,14 +27,17 @@ bool SettingsDialogs::showDisplay(DeviceDialogPort& dialogs, CaptureSettings& se
     return true;
 }
 
-void SettingsDialogs::showCompression(DeviceDialogPort& dialogs, CaptureSettings& settings)
+void SettingsDialogs::showCompression(DeviceDialogPort& dialogs, CaptureSettings& settings,
+                                      const std::vector<EncoderChoice>& encoders)
 {
-    const std::vector<EncoderChoice> encoders = EncoderCatalog::available();
     const auto chosen = dialogs.showCompressionDialog(encoders, settings.compression);
     if (!chosen) {
         return;
     }
-    if (!EncoderCatalog::offers(encoders, chosen->encoderFactoryName)) {
+    const bool offered = std::any_of(encoders.begin(), encoders.end(), [&](const EncoderChoice& encoder) {
+        return encoder.factoryName == chosen->encoderFactoryName;
+    });
+    if (!offered) {
         throw CaptureError("The encoder " + chosen->encoderFactoryName + " is not available");
     }
     settings.compression = *chosen;
@@ -43,14 +45,10 @@ void SettingsDialogs::showCompression(DeviceDialogPort& dialogs, CaptureSettings
 }
 
 void SettingsDialogs::showAudio(DeviceDialogPort& dialogs, CaptureSettings& settings,
-                                const std::vector<std::shared_ptr<AudioDevice>>& audioDevices)
+                                const std::vector<AudioSourceChoice>& sources)
 {
-    if (audioDevices.empty()) {
+    if (sources.empty()) {
         throw CaptureError("There is no audio source");
-    }
-    std::vector<AudioSourceChoice> sources;
-    for (const auto& device : audioDevices) {
-        sources.push_back({device->displayName()});
     }
     const auto chosen = dialogs.showAudioDialog(sources, settings.audio);
     if (!chosen) {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "capture/AudioDevice.h"
 #include "capture/CaptureSettings.h"
 #include "capture/DeviceDialogPort.h"
 
-#include <memory>
 #include <vector>
 
 namespace quintarn {
@@ -16,9 +14,12 @@ class SettingsDialogs {
 public:
     // True when the user chose (the preview's options may have changed).
     static bool showDisplay(DeviceDialogPort& dialogs, CaptureSettings& settings);
-    static void showCompression(DeviceDialogPort& dialogs, CaptureSettings& settings);
+    // `encoders`: what this machine can record with.
+    static void showCompression(DeviceDialogPort& dialogs, CaptureSettings& settings,
+                                const std::vector<EncoderChoice>& encoders);
+    // `sources`: the machine's audio sources, in the order of their indexes.
     static void showAudio(DeviceDialogPort& dialogs, CaptureSettings& settings,
-                          const std::vector<std::shared_ptr<AudioDevice>>& audioDevices);
+                          const std::vector<AudioSourceChoice>& sources);
 };
 
 }  // namespace quintarn

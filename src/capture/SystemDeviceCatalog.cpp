@@ -6,6 +6,7 @@
 #include "capture/GstVideoDevice.h"
 #include "capture/SystemV4l2Io.h"
 #include "capture/TestPatternDevice.h"
+#include "capture/TestPatternSetting.h"
 #include "capture/TestToneDevice.h"
 #include "capture/VideoFormatCaps.h"
 
@@ -100,10 +101,9 @@ SystemDeviceCatalog::SystemDeviceCatalog(std::shared_ptr<DeviceMonitorPort> moni
 
 std::shared_ptr<SystemDeviceCatalog> SystemDeviceCatalog::forThisMachine()
 {
-    const char* testPattern = std::getenv("QUINTARN_TEST_PATTERN");
-    const bool includeTestPattern = testPattern != nullptr && std::string(testPattern) == "1";
     return std::make_shared<SystemDeviceCatalog>(std::make_shared<GstDeviceMonitorPort>(),
-                                                 std::make_shared<SystemV4l2Io>(), includeTestPattern);
+                                                 std::make_shared<SystemV4l2Io>(),
+                                                 TestPatternSetting::isOn());
 }
 
 std::vector<std::shared_ptr<CaptureDevice>> SystemDeviceCatalog::videoDevices()

@@ -25,7 +25,7 @@ public:
     SystemDeviceCatalog(std::shared_ptr<DeviceMonitorPort> monitor, std::shared_ptr<V4l2Io> v4l2,
                         bool includeTestPattern);
 
-    // The catalog of this machine; the test pattern is included when QUINTARN_TEST_PATTERN is "1".
+    // The catalog of this machine; the test pattern is included as TestPatternSetting says.
     static std::shared_ptr<SystemDeviceCatalog> forThisMachine();
 
     std::vector<std::shared_ptr<CaptureDevice>> videoDevices() override;

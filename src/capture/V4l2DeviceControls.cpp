@@ -5,6 +5,7 @@
 #include <cstring>
 #include <linux/videodev2.h>
 #include <system_error>
+#include <vector>
 
 namespace quintarn {
 namespace {
@@ -12,6 +13,39 @@ namespace {
 std::string causeOf(int negativeErrno)
 {
     return std::system_category().message(-negativeErrno);
+}
+
+struct AutomaticControl {
+    std::uint32_t id;
+    std::vector<std::uint32_t> manualPartners;
+};
+
+// V4L2's automatic controls and the manual ones they take over.
+const std::vector<AutomaticControl>& automaticControls()
+{
+    static const std::vector<AutomaticControl> table{
+        {V4L2_CID_FOCUS_AUTO, {V4L2_CID_FOCUS_ABSOLUTE, V4L2_CID_FOCUS_RELATIVE}},
+        {V4L2_CID_EXPOSURE_AUTO, {V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_EXPOSURE, V4L2_CID_IRIS_ABSOLUTE}},
+        {V4L2_CID_AUTOGAIN, {V4L2_CID_GAIN}},
+        {V4L2_CID_AUTO_WHITE_BALANCE,
+         {V4L2_CID_WHITE_BALANCE_TEMPERATURE, V4L2_CID_RED_BALANCE, V4L2_CID_BLUE_BALANCE}},
+        {V4L2_CID_HUE_AUTO, {V4L2_CID_HUE}},
+        {V4L2_CID_AUTOBRIGHTNESS, {V4L2_CID_BRIGHTNESS}},
+    };
+    return table;
+}
+
+// The automatic control that takes `manualId` over, 0 for none.
+std::uint32_t automaticControlOf(std::uint32_t manualId)
+{
+    for (const AutomaticControl& automatic : automaticControls()) {
+        for (std::uint32_t partner : automatic.manualPartners) {
+            if (partner == manualId) {
+                return automatic.id;
+            }
+        }
+    }
+    return 0;
 }
 
 std::string nameOf(const v4l2_queryctrl& query)
@@ -50,6 +84,7 @@ bool V4l2DeviceControls::describe(const void* queryControl, DeviceControl& contr
     control.maximum = query.maximum;
     control.step = query.step > 0 ? query.step : 1;
     control.defaultValue = query.default_value;
+    control.automaticId = automaticControlOf(query.id);
     control.inactive =
         (query.flags & (V4L2_CTRL_FLAG_INACTIVE | V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_GRABBED)) != 0;
     switch (query.type) {

@@ -1,5 +1,7 @@
 #include "capture/VideoFormatCaps.h"
 
+#include "capture/VideoFormatOrder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -116,7 +118,6 @@ std::vector<VideoFormat> VideoFormatCaps::expand(const GstCaps* caps)
     if (caps == nullptr || gst_caps_is_any(caps)) {
         return result;
     }
-    std::vector<std::string> pixelFormatOrder;
     int commonWidths[std::size(kCommonSizes)];
     int commonHeights[std::size(kCommonSizes)];
     for (std::size_t i = 0; i < std::size(kCommonSizes); ++i) {
@@ -160,42 +161,17 @@ std::vector<VideoFormat> VideoFormatCaps::expand(const GstCaps* caps)
         }
         const auto rates = fractionsOf(gst_structure_get_value(structure, "framerate"));
         for (const std::string& pixelFormat : pixelFormatsOf(structure)) {
-            if (std::find(pixelFormatOrder.begin(), pixelFormatOrder.end(), pixelFormat) ==
-                pixelFormatOrder.end()) {
-                pixelFormatOrder.push_back(pixelFormat);
-            }
             for (const Size& size : sizes) {
                 for (const auto& [numerator, denominator] : rates) {
                     if (size.width <= 0 || size.height <= 0 || denominator <= 0) {
                         continue;
                     }
-                    VideoFormat format{pixelFormat, size.width, size.height, numerator, denominator};
-                    if (std::find(result.begin(), result.end(), format) == result.end()) {
-                        result.push_back(format);
-                    }
+                    result.push_back({pixelFormat, size.width, size.height, numerator, denominator});
                 }
             }
         }
     }
-    auto orderOf = [&](const std::string& pixelFormat) {
-        return std::find(pixelFormatOrder.begin(), pixelFormatOrder.end(), pixelFormat) -
-               pixelFormatOrder.begin();
-    };
-    std::stable_sort(result.begin(), result.end(), [&](const VideoFormat& a, const VideoFormat& b) {
-        if (orderOf(a.pixelFormat) != orderOf(b.pixelFormat)) {
-            return orderOf(a.pixelFormat) < orderOf(b.pixelFormat);
-        }
-        const long areaA = static_cast<long>(a.width) * a.height;
-        const long areaB = static_cast<long>(b.width) * b.height;
-        if (areaA != areaB) {
-            return areaA > areaB;
-        }
-        if (a.width != b.width) {
-            return a.width > b.width;
-        }
-        return a.framesPerSecond() > b.framesPerSecond();
-    });
-    return result;
+    return VideoFormatOrder::of(result);
 }
 
 GstCapsPtr VideoFormatCaps::toCaps(const VideoFormat& format)
@@ -213,24 +189,6 @@ GstCapsPtr VideoFormatCaps::toCaps(const VideoFormat& format)
     GstCaps* caps = gst_caps_new_empty();
     gst_caps_append_structure(caps, structure);
     return GstCapsPtr(caps);
-}
-
-VideoFormat VideoFormatCaps::chooseDefault(const std::vector<VideoFormat>& offered)
-{
-    if (offered.empty()) {
-        return {};
-    }
-    constexpr double kSmoothest = 15.0;  // frames a second the preview needs to look live
-    auto rank = [&](const VideoFormat& format) {
-        const double fps = format.framesPerSecond();
-        const bool smooth = fps <= 0 || fps >= kSmoothest;
-        const long area = static_cast<long>(format.width) * format.height;
-        // Among smooth rates the lowest (fewer pictures to decode); below them the fastest.
-        const double rateRank = smooth ? fps : -fps;
-        return std::make_tuple(!smooth, -area, rateRank, format.isMotionJpeg());
-    };
-    return *std::min_element(offered.begin(), offered.end(),
-                             [&](const VideoFormat& a, const VideoFormat& b) { return rank(a) < rank(b); });
 }
 
 }  // namespace quintarn

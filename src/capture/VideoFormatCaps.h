@@ -19,13 +19,6 @@ public:
 
     // Fixed caps for `format`: video/x-raw with its format name, or image/jpeg for "MJPG".
     static GstCapsPtr toCaps(const VideoFormat& format);
-
-    // The format a device starts with. For a time-lapse the camera's best picture matters more
-    // than a fast preview (which shows it scaled into its field): the largest size offered at 15
-    // frames a second or more, Motion-JPEG allowed, at the lowest such rate (only the preview
-    // needs speed, and fewer pictures cost less to decode); raw wins only at equal size and rate.
-    // Without any rate of 15 or more: the largest size at its fastest rate. Empty for none.
-    static VideoFormat chooseDefault(const std::vector<VideoFormat>& offered);
 };
 
 }  // namespace quintarn

@@ -1,16 +1,15 @@
 #include "reelkiln/BmpReader.h"
 
-#include "base/posix/UniqueFd.h"
+#include "base/PathText.h"
 #include "reelkiln/BmpError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <fstream>
 #include <limits>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace quintarn::reelkiln {
 
@@ -191,44 +190,41 @@ BmpImage viewPixels(std::span<const std::uint8_t> file, const BmpLayout& layout)
     return image;
 }
 
-// Reads `count` bytes at `offset`, going on after short reads; returns how many it got before
-// the end of the file.
-std::size_t readFully(int fd, std::uint8_t* into, std::size_t count, std::uint64_t offset)
+// Reads up to `count` bytes from where the stream stands; returns how many it got before the end
+// of the file.
+std::size_t readUpTo(std::ifstream& file, std::uint8_t* into, std::size_t count)
 {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd, into + done, count - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw BmpError(std::string("cannot read: ") + std::strerror(errno));
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
+    errno = 0;
+    file.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
+    if (file.bad()) {
+        throw BmpError("cannot read: " + std::generic_category().message(errno != 0 ? errno : EIO));
     }
-    return done;
+    return static_cast<std::size_t>(file.gcount());
 }
 
 BmpImage readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer)
 {
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) {
-        throw BmpError(std::string("cannot open: ") + std::strerror(errno));
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error) {
+        throw BmpError("cannot open: " + error.message());
     }
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
-        throw BmpError(std::string("cannot read: ") + std::strerror(errno));
-    }
-    if (!S_ISREG(status.st_mode)) {
+    // Checked before opening: opening a pipe or a device under a frame's name could wait forever.
+    if (!std::filesystem::is_regular_file(status)) {
         throw BmpError("not a regular file");
     }
-    const auto fileBytes = static_cast<std::uint64_t>(status.st_size);
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw BmpError("cannot open: " + std::generic_category().message(errno != 0 ? errno : EIO));
+    }
+    const auto fileBytes = static_cast<std::uint64_t>(std::filesystem::file_size(path, error));
+    if (error) {
+        throw BmpError("cannot read: " + error.message());
+    }
 
     std::uint8_t probe[headerProbeBytes];
-    const std::size_t probed = readFully(file.get(), probe, sizeof probe, 0);
+    const std::size_t probed = readUpTo(file, probe, sizeof probe);
     const BmpLayout layout = parseLayout(std::span<const std::uint8_t>(probe, probed), fileBytes);
 
     // Only the bytes the header accounts for are read: a huge file with a small header costs
@@ -236,7 +232,11 @@ BmpImage readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
     if (buffer.size() < layout.totalBytes) {
         buffer.resize(layout.totalBytes);
     }
-    const std::size_t got = readFully(file.get(), buffer.data(), layout.totalBytes, 0);
+    std::memcpy(buffer.data(), probe, std::min<std::size_t>(probed, layout.totalBytes));
+    std::size_t got = std::min<std::size_t>(probed, layout.totalBytes);
+    if (got < layout.totalBytes) {
+        got += readUpTo(file, buffer.data() + got, layout.totalBytes - got);
+    }
     if (got < layout.totalBytes) {
         throwTruncated(got, layout.totalBytes);  // the file shrank while we read it
     }
@@ -256,7 +256,7 @@ BmpImage BmpReader::read(const std::filesystem::path& path, std::vector<std::uin
     try {
         return readFile(path, buffer);
     } catch (const BmpError& error) {
-        throw BmpError(path.filename().string() + ": " + error.what());
+        throw BmpError(utf8FromPath(path.filename()) + ": " + error.what());
     }
 }
 

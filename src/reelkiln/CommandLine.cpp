@@ -1,5 +1,6 @@
 #include "reelkiln/CommandLine.h"
 
+#include "base/PathText.h"
 #include "reelkiln/FlickerSmoother.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ CommandLineParse CommandLine::parse(const std::vector<std::string>& arguments)
             if (value->empty()) {
                 return {std::nullopt, name + " needs a value"};
             }
-            (name == "--input" ? options.inputFolder : options.outputFile) = std::filesystem::path(*value);
+            (name == "--input" ? options.inputFolder : options.outputFile) = pathFromUtf8(*value);
         } else if (name == "--fps") {
             const auto fps = wholeNumberIn(*value, lowestFramesPerSecond, highestFramesPerSecond);
             if (!fps) {

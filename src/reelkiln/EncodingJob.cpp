@@ -1,5 +1,6 @@
 #include "reelkiln/EncodingJob.h"
 
+#include "base/PathText.h"
 #include "reelkiln/BmpReader.h"
 #include "reelkiln/FlickerSmoother.h"
 #include "reelkiln/FrameConverter.h"
@@ -82,7 +83,11 @@ std::string EncodingJob::defaultVideoName(std::chrono::system_clock::time_point 
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);  // the C runtime's thread-safe form, arguments swapped
+#else
     localtime_r(&seconds, &local);
+#endif
     char name[64];
     std::strftime(name, sizeof name, "TimeLapse_%Y%m%d-%H%M%S.mp4", &local);
     return name;
@@ -108,7 +113,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     if (selection.used.empty()) {
         return {EncodingStatus::NoFrames,
                 {},
-                "no frames found in " + settings_.inputFolder.string() + ": " + selection.whyNoFrames};
+                "no frames found in " + utf8FromPath(settings_.inputFolder) + ": " + selection.whyNoFrames};
     }
     const VideoSourceRecord source = VideoSourceRecord::of(selection, settings_.deflickerFrames);
     if (settings_.reuseExistingVideo && settings_.outputFile.empty()) {
@@ -136,7 +141,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
         std::error_code error;
         std::filesystem::create_directories(settings_.defaultOutputFolder, error);
         if (error) {
-            throw ReelkilnError("cannot write " + settings_.defaultOutputFolder.string() + ": " +
+            throw ReelkilnError("cannot write " + utf8FromPath(settings_.defaultOutputFolder) + ": " +
                                 error.message());
         }
         intendedPath = settings_.defaultOutputFolder / defaultVideoName(std::chrono::system_clock::now());
@@ -164,7 +169,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     }
     if (!firstImage) {
         throw ReelkilnError("none of the " + std::to_string(files.size()) + " frames in " +
-                            settings_.inputFolder.string() +
+                            utf8FromPath(settings_.inputFolder) +
                             " can be read; the first: " + leadingProblems.front());
     }
     for (std::size_t index = 0; index < leadingProblems.size(); ++index) {

@@ -1,5 +1,6 @@
 #include "reelkiln/FrameSelection.h"
 
+#include "base/PathText.h"
 #include "reelkiln/FrameSelector.h"
 
 namespace quintarn::reelkiln {
@@ -56,8 +57,8 @@ std::vector<std::string> FrameSelection::describe() const
     // Without frames there is no video, and the outcome says why: told once, not here as well.
     if (!used.empty()) {
         lines.push_back("Using " + countOf(static_cast<int>(used.size())) + ", " +
-                        describeRange(used.front().number, used.back().number) + ", from " + folder.string() +
-                        ".");
+                        describeRange(used.front().number, used.back().number) + ", from " +
+                        utf8FromPath(folder) + ".");
     }
     for (const auto& [first, last] : stretchesOf(missing)) {
         lines.push_back("Missing " + describeRange(first, last) + " (" + countOf(last - first + 1) +

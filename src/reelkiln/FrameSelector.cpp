@@ -1,14 +1,12 @@
 #include "reelkiln/FrameSelector.h"
 
 #include "base/FrameFolder.h"
+#include "base/PathText.h"
+#include "base/RegularFileTime.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <optional>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace quintarn::reelkiln {
@@ -20,11 +18,6 @@ struct FoundFrame {
     std::filesystem::path path;
     std::chrono::nanoseconds modified{};  // since the epoch
 };
-
-std::chrono::nanoseconds sinceEpoch(const timespec& time)
-{
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-}
 
 void addLeftOut(std::vector<LeftOutFrames>& groups, int number, const std::string& reason)
 {
@@ -96,13 +89,12 @@ FrameSelection FrameSelector::select(const std::filesystem::path& folder)
     // Regular files only (a link to one counts); anything else under a frame's name is no frame.
     std::vector<FoundFrame> found;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const auto number = FrameFolder::frameNumberOf(entries->path().filename().string());
+        const auto number = FrameFolder::frameNumberOf(utf8FromPath(entries->path().filename()));
         if (!number) {
             continue;
         }
-        struct stat status {};
-        if (::stat(entries->path().c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-            found.push_back({*number, entries->path(), sinceEpoch(status.st_mtim)});
+        if (const auto modified = regularFileModificationTime(entries->path())) {
+            found.push_back({*number, entries->path(), *modified});
         }
     }
     if (error) {

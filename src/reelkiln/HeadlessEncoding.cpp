@@ -1,5 +1,6 @@
 #include "reelkiln/HeadlessEncoding.h"
 
+#include "base/PathText.h"
 #include "reelkiln/EncodingJob.h"
 
 namespace quintarn::reelkiln {
@@ -13,13 +14,13 @@ EncodingOutcome HeadlessEncoding::run(const EncodingSettings& settings, std::ost
     const EncodingOutcome outcome = job.run(stop);
     reporter.endLine();
     if (outcome.status == EncodingStatus::Finished) {
-        messages << "Reelkiln: video saved: " << outcome.video.string() << '\n';
-        result << outcome.video.string() << '\n';
+        messages << "Reelkiln: video saved: " << utf8FromPath(outcome.video) << '\n';
+        result << utf8FromPath(outcome.video) << '\n';
         result.flush();
     } else if (outcome.status == EncodingStatus::AlreadyMade) {
-        messages << "Reelkiln: " << outcome.message << ": " << outcome.video.string()
+        messages << "Reelkiln: " << outcome.message << ": " << utf8FromPath(outcome.video)
                  << " (--output FILE makes another)\n";
-        result << outcome.video.string() << '\n';
+        result << utf8FromPath(outcome.video) << '\n';
         result.flush();
     } else {
         messages << "Reelkiln: " << outcome.message << '\n';

@@ -1,5 +1,6 @@
 #include "reelkiln/StreamProgressReporter.h"
 
+#include "base/PathText.h"
 #include "reelkiln/TimeLeftEstimator.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ void StreamProgressReporter::encodingStarted(int frameCount, int width, int heig
                                              const std::filesystem::path& video)
 {
     out_ << "Reelkiln: encoding " << frameCount << (frameCount == 1 ? " frame" : " frames") << " into a "
-         << width << " x " << height << " H.264 video: " << video.string() << '\n';
+         << width << " x " << height << " H.264 video: " << utf8FromPath(video) << '\n';
     out_.flush();
 }
 

@@ -1,72 +1,12 @@
 #include "reelkiln/TerminationSignals.h"
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
-#include <poll.h>
-#include <signal.h>
-#include <sys/eventfd.h>
-#include <sys/signalfd.h>
-#include <system_error>
-
 namespace quintarn::reelkiln {
 
-namespace {
-
-sigset_t terminationSignals()
+void TerminationSignals::deliver(int number)
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
-
-}  // namespace
-
-TerminationSignals::TerminationSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal))
-{
-    const sigset_t set = terminationSignals();
-    if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0) {
-        throw std::system_error(error, std::generic_category(), "cannot block termination signals");
-    }
-    signals_ = UniqueFd(::signalfd(-1, &set, SFD_CLOEXEC));
-    wakeUp_ = UniqueFd(::eventfd(0, EFD_CLOEXEC));
-    if (!signals_ || !wakeUp_) {
-        throw std::system_error(errno, std::generic_category(), "cannot watch termination signals");
-    }
-    watcher_ = std::thread([this] { watch(); });
-}
-
-TerminationSignals::~TerminationSignals()
-{
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wakeUp_.get(), &one, sizeof one);
-    watcher_.join();
-}
-
-void TerminationSignals::watch()
-{
-    for (;;) {
-        pollfd waitingFor[2] = {{signals_.get(), POLLIN, 0}, {wakeUp_.get(), POLLIN, 0}};
-        if (::poll(waitingFor, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        if ((waitingFor[1].revents & POLLIN) != 0) {
-            return;
-        }
-        signalfd_siginfo info{};
-        if (::read(signals_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-            const int number = static_cast<int>(info.ssi_signo);
-            int none = 0;
-            received_.compare_exchange_strong(none, number);
-            onSignal_(number);
-        }
-    }
+    int none = 0;
+    received_.compare_exchange_strong(none, number);
+    onSignal_(number);
 }
 
 }  // namespace quintarn::reelkiln

@@ -1,5 +1,7 @@
 #include "reelkiln/VideoEncoder.h"
 
+#include "base/PathText.h"
+
 #include <new>
 #include <string>
 
@@ -24,7 +26,7 @@ struct AvDictionaryOwner {
 // "rtmp://host/x"); "file:" keeps it a local file whatever it is called.
 std::string localFileUrl(const std::filesystem::path& file)
 {
-    return "file:" + std::filesystem::absolute(file).string();
+    return "file:" + utf8FromPath(std::filesystem::absolute(file));
 }
 
 }  // namespace
@@ -108,7 +110,7 @@ VideoEncoder::~VideoEncoder() = default;
 
 void VideoEncoder::failWriting(int errorCode) const
 {
-    throw ReelkilnError("cannot write " + shownName_.string() + ": " + ffmpegErrorText(errorCode));
+    throw ReelkilnError("cannot write " + utf8FromPath(shownName_) + ": " + ffmpegErrorText(errorCode));
 }
 
 void VideoEncoder::encode(AVFrame& picture)

@@ -1,16 +1,12 @@
 #include "reelkiln/VideoOutputFile.h"
 
-#include "base/posix/UniqueFd.h"
+#include "base/PathText.h"
+#include "reelkiln/NoReplaceFileOperations.h"
 #include "reelkiln/ReelkilnError.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <random>
-#include <stdio.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace quintarn::reelkiln {
 
@@ -20,13 +16,14 @@ constexpr int mostNumberedVariants = 9999;
 
 [[noreturn]] void throwCannotWrite(const std::filesystem::path& path, const std::string& reason)
 {
-    throw ReelkilnError("cannot write " + path.string() + ": " + reason);
+    throw ReelkilnError("cannot write " + utf8FromPath(path) + ": " + reason);
 }
 
 bool nameIsTaken(const std::filesystem::path& path)
 {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;  // a dangling link is a taken name too
+    std::error_code error;
+    // A dangling link is a taken name too.
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 std::string randomTag()
@@ -44,32 +41,14 @@ std::string randomTag()
 // Gives `from` the name `to` unless `to` exists, in one step. False when `to` exists.
 bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno == EEXIST) {
+    const std::error_code error = NoReplaceFileOperations::renameWithoutReplacing(from, to);
+    if (error == std::errc::file_exists) {
         return false;
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        throwCannotWrite(to, std::strerror(errno));
+    if (error) {
+        throwCannotWrite(to, error.message());
     }
-    // A file system without RENAME_NOREPLACE: a hard link is just as exclusive.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        if (errno == EEXIST) {
-            return false;
-        }
-        throwCannotWrite(to, std::strerror(errno));
-    }
-    ::unlink(from.c_str());
     return true;
-}
-
-void flushToDisk(const std::filesystem::path& path, const std::filesystem::path& shownName)
-{
-    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file || ::fsync(file.get()) != 0) {
-        throwCannotWrite(shownName, std::strerror(errno));
-    }
 }
 
 }  // namespace
@@ -85,26 +64,27 @@ VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFil
     }
     const std::filesystem::path folder =
         intendedPath_.parent_path().empty() ? "." : intendedPath_.parent_path();
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0) {
+    std::error_code error;
+    const auto folderStatus = std::filesystem::status(folder, error);
+    if (error) {
         throwCannotWrite(intendedPath_,
-                         "the folder " + folder.string() + " is not there (" + std::strerror(errno) + ")");
+                         "the folder " + utf8FromPath(folder) + " is not there (" + error.message() + ")");
     }
-    if (!S_ISDIR(status.st_mode)) {
-        throwCannotWrite(intendedPath_, folder.string() + " is not a folder");
+    if (!std::filesystem::is_directory(folderStatus)) {
+        throwCannotWrite(intendedPath_, utf8FromPath(folder) + " is not a folder");
     }
-    // O_EXCL: the stand-in is ours alone, even with other Reelkilns writing into the same folder.
-    // Mode 0666 lets the user's umask decide, as for any file they make.
+    // Created exclusively: the stand-in is ours alone, even with other Reelkilns writing into the
+    // same folder.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path candidate =
-            folder / ("." + intendedPath_.filename().string() + ".part-" + randomTag());
-        const UniqueFd file(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file) {
+            folder / pathFromUtf8("." + utf8FromPath(intendedPath_.filename()) + ".part-" + randomTag());
+        error = NoReplaceFileOperations::createNew(candidate);
+        if (!error) {
             temporaryPath_ = candidate;
             return;
         }
-        if (errno != EEXIST) {
-            throwCannotWrite(intendedPath_, std::strerror(errno));
+        if (error != std::errc::file_exists) {
+            throwCannotWrite(intendedPath_, error.message());
         }
     }
     throwCannotWrite(intendedPath_, "no free name for the unfinished file");
@@ -113,7 +93,8 @@ VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFil
 VideoOutputFile::~VideoOutputFile()
 {
     if (!published_ && !temporaryPath_.empty()) {
-        ::unlink(temporaryPath_.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(temporaryPath_, ignored);
     }
 }
 
@@ -123,24 +104,23 @@ std::filesystem::path VideoOutputFile::numberedVariant(const std::filesystem::pa
         return path;
     }
     std::filesystem::path variant = path;
-    variant.replace_filename(path.stem().string() + "_" + std::to_string(number) + path.extension().string());
+    variant.replace_filename(pathFromUtf8(utf8FromPath(path.stem()) + "_" + std::to_string(number) +
+                                          utf8FromPath(path.extension())));
     return variant;
 }
 
 std::filesystem::path VideoOutputFile::publish()
 {
-    flushToDisk(temporaryPath_, intendedPath_);
+    if (const std::error_code error = NoReplaceFileOperations::flushToDisk(temporaryPath_)) {
+        throwCannotWrite(intendedPath_, error.message());
+    }
     const int lastNumber = policy_ == ExistingFilePolicy::AddNumber ? mostNumberedVariants : 1;
     for (int number = 1; number <= lastNumber; ++number) {
         const std::filesystem::path name = numberedVariant(intendedPath_, number);
         if (renameWithoutReplacing(temporaryPath_, name)) {
             published_ = true;
             // The new name itself must survive a crash too.
-            const UniqueFd folder(::open(name.parent_path().empty() ? "." : name.parent_path().c_str(),
-                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (folder) {
-                ::fsync(folder.get());
-            }
+            NoReplaceFileOperations::flushFolderToDisk(name.parent_path().empty() ? "." : name.parent_path());
             return name;
         }
     }

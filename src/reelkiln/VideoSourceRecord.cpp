@@ -1,5 +1,6 @@
 #include "reelkiln/VideoSourceRecord.h"
 
+#include "base/PathText.h"
 #include "reelkiln/FfmpegPointers.h"
 #include "reelkiln/FrameSelector.h"
 
@@ -59,7 +60,7 @@ std::vector<std::pair<std::string, std::string>> VideoSourceRecord::metadata() c
 std::optional<VideoSourceRecord> VideoSourceRecord::readFrom(const std::filesystem::path& video)
 {
     // "file:" keeps a name with a colon a local file (see VideoEncoder).
-    const std::string url = "file:" + std::filesystem::absolute(video).string();
+    const std::string url = "file:" + utf8FromPath(std::filesystem::absolute(video));
     AVFormatContext* opened = nullptr;
     if (avformat_open_input(&opened, url.c_str(), nullptr, nullptr) < 0) {
         return std::nullopt;
@@ -90,7 +91,7 @@ std::optional<std::filesystem::path> VideoSourceRecord::findVideoIn(const std::f
     std::optional<std::filesystem::path> found;
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::filesystem::path& path = entries->path();
-        const std::string name = path.filename().string();
+        const std::string name = utf8FromPath(path.filename());
         // Unfinished stand-ins are hidden (".name.part-XXXXXX"); only finished videos count.
         std::error_code notRegular;
         if (name.starts_with(".") || path.extension() != ".mp4" || !entries->is_regular_file(notRegular)) {

@@ -53,10 +53,8 @@ void frmCapTest::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.drawPixmap(0, 0, skin_);
     if (previewArea_->shownImage()) {
-        // A picture is on show: the field's "No picture" must not peek out beside a picture
-        // smaller than the field, so the field is painted plain.
-        painter.fillRect(kPictureField.adjusted(-art::kFieldMargin, -art::kFieldMargin, art::kFieldMargin,
-                                                art::kFieldMargin),
+        const PixelRect& plain = art::kPlainFieldWhilePictureShows;
+        painter.fillRect(QRect(plain.left, plain.top, plain.width, plain.height),
                          QColor::fromRgb(art::kFieldColour));
     }
 }

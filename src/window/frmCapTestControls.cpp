@@ -17,29 +17,6 @@ namespace quintarn {
 
 namespace {
 
-art::Picture pictureOf(ButtonFace face)
-{
-    switch (face) {
-    case ButtonFace::SaveImage:
-        return art::Picture::SaveImageFace;
-    case ButtonFace::Start:
-        return art::Picture::StartFace;
-    case ButtonFace::Stop:
-        return art::Picture::StopFace;
-    case ButtonFace::Increase:
-        return art::Picture::IncreaseFace;
-    case ButtonFace::Decrease:
-        return art::Picture::DecreaseFace;
-    case ButtonFace::VideoFormat:
-        return art::Picture::VideoFormatFace;
-    case ButtonFace::CameraSettings:
-        return art::Picture::CameraSettingsFace;
-    case ButtonFace::None:
-        break;
-    }
-    throw std::logic_error("a picture button without a face");
-}
-
 Qt::Alignment alignmentOf(const ControlDesign& control)
 {
     Qt::Alignment alignment =
@@ -110,7 +87,7 @@ QWidget* frmCapTest::createControl(const ControlDesign& control)
     switch (control.kind) {
     case ControlKind::PictureButton:
         return new PictureButton(QString::fromUtf8(control.name),
-                                 QPixmap::fromImage(art::loadPicture(pictureOf(control.face))),
+                                 QPixmap::fromImage(art::loadPicture(art::pictureOf(control.face))),
                                  QString::fromUtf8(control.toolTip), parent);
     case ControlKind::Label:
         return makeLabel(control, parent);

@@ -94,7 +94,7 @@ TEST_F(CaptureControlTest, CaptureRecordsMotionJpegAviAndCopiesIt)
     EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
 
     control->SaveCaptureFileAs(copy);
-    EXPECT_EQ(testing::readBytes(copy), testing::readBytes(captureFile));
+    EXPECT_EQ(testing::fileBytes(copy), testing::fileBytes(captureFile));
     EXPECT_TRUE(testing::hiddenFilesIn(temp.path()).empty());
 
     // After the capture the live picture goes on.
@@ -160,7 +160,7 @@ TEST_P(PrerollAnswer, ProceedRecordsAbortKeepsNothing)
     } else {
         EXPECT_TRUE(events.hasStatus(CaptureStatusCode::kCaptureAborted));
         EXPECT_FALSE(events.hasStatus(CaptureStatusCode::kCaptureStarted));
-        const auto bytes = testing::readBytes(captureFile);
+        const auto bytes = testing::fileBytes(captureFile);
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier capture");
     }
     EXPECT_TRUE(testing::hiddenFilesIn(std::filesystem::path(captureFile).parent_path()).empty());

@@ -31,11 +31,11 @@ TEST_F(CaptureControlTest, SavedTestPatternFramesOpenInOtherProgramsAndMove)
     control->SaveFrameDIB(framePath(1));
     // One frame interval later the ball has moved on.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    std::vector<std::uint8_t> first = testing::readBytes(framePath(1));
+    std::vector<std::uint8_t> first = testing::fileBytes(framePath(1));
     std::vector<std::uint8_t> second;
     do {
         control->SaveFrameDIB(framePath(2));
-        second = testing::readBytes(framePath(2));
+        second = testing::fileBytes(framePath(2));
     } while (second == first && std::chrono::steady_clock::now() < deadline);
 
     EXPECT_NE(first, second) << "two frames of the moving pattern differ";

@@ -31,6 +31,23 @@ TEST(RestartSchedule, TriesAfterFiveSilentSecondsThenWithADoublingPauseAndGivesU
     EXPECT_EQ(attemptsAt, (std::vector<double>{0, 6, 13, 22, 35}));
 }
 
+TEST(RestartSchedule, ANewPipelineWithoutPicturesKeepsTheCount)
+{
+    // As a device session measures it: the silence of each attempt's pipeline counts from its
+    // making, 200 ms after the attempt, and no picture ever comes.
+    RestartSchedule schedule;
+    const Clock::time_point start{};
+    Clock::time_point pipelineMade = start - 10s;
+    std::vector<int> attempts;
+    for (auto now = start; now < start + 120s; now += 500ms) {
+        if (const int attempt = schedule.due(now, now - pipelineMade)) {
+            attempts.push_back(attempt);
+            pipelineMade = now + 200ms;
+        }
+    }
+    EXPECT_EQ(attempts, (std::vector<int>{1, 2, 3, 4, 5})) << "five attempts, then it gives up";
+}
+
 TEST(RestartSchedule, PicturesAfterAnAttemptStartTheCountOver)
 {
     RestartSchedule schedule;

@@ -5,6 +5,7 @@
 #include "FakeV4l2Io.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
+#include "capture/DefaultVideoFormat.h"
 #include "capture/DeviceMonitorPort.h"
 #include "capture/GstCaptureControl.h"
 #include "capture/SystemDeviceCatalog.h"
@@ -252,7 +253,7 @@ TEST_F(V4l2DevicePath, FormatsComeFromTheDeviceCaps)
     EXPECT_TRUE(offered({"MJPG", 1920, 1080, 30, 1}));
     EXPECT_TRUE(offered({"MJPG", 640, 480, 30, 1}));
     EXPECT_EQ(formats.front(), (VideoFormat{"YUY2", 1280, 720, 30, 1})) << "largest first";
-    EXPECT_EQ(VideoFormatCaps::chooseDefault(formats), (VideoFormat{"MJPG", 1920, 1080, 30, 1}))
+    EXPECT_EQ(DefaultVideoFormat::among(formats), (VideoFormat{"MJPG", 1920, 1080, 30, 1}))
         << "the largest picture at 15 fps or more";
 }
 

@@ -1,6 +1,7 @@
 // What a webcam's device gives: the formats of its caps, the colours of its saved pictures, its
 // nodes as one camera, and a camera held by another program at start-up.
 #include "CaptureControlFixture.h"
+#include "capture/DefaultVideoFormat.h"
 #include "capture/PhysicalCamera.h"
 #include "capture/SampleBmpEncoder.h"
 #include "capture/VideoFormatCaps.h"
@@ -85,7 +86,7 @@ TEST(WebcamCapsTest, FormatsAndDefaultAsV4l2srcReportsThem)
             EXPECT_EQ(std::find(formats.begin(), formats.end(), format), formats.end())
                 << c.name << ": " << format.describe();
         }
-        const VideoFormat chosen = VideoFormatCaps::chooseDefault(formats);
+        const VideoFormat chosen = DefaultVideoFormat::among(formats);
         EXPECT_EQ(chosen, c.chosen) << c.name << ": " << chosen.describe();
     }
 }

@@ -1,9 +1,9 @@
 #include "TestBitmap.h"
 
-#include <fcntl.h>
+#include "base/RegularFileTime.h"
+
 #include <fstream>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace quintarn::reelkiln::testing {
 
@@ -89,12 +89,7 @@ void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
 
 void setModificationTime(const std::filesystem::path& path, std::chrono::system_clock::time_point when)
 {
-    const auto sinceEpoch = when.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds);
-    const timespec times[2] = {{seconds.count(), nanoseconds.count()},
-                               {seconds.count(), nanoseconds.count()}};
-    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
+    if (!setFileModificationTime(path, when.time_since_epoch())) {
         throw std::runtime_error("cannot set the time of " + path.string());
     }
 }

@@ -2,13 +2,17 @@
 
 #include "reelkiln/ReelkilnError.h"
 #include "support/FileContents.h"
-#include "support/ForkedChild.h"
 #include "support/TemporaryFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+
+#ifndef _WIN32
+#include "support/ForkedChild.h"
+
 #include <unistd.h>
+#endif
 
 namespace quintarn::reelkiln {
 namespace {
@@ -117,11 +121,15 @@ TEST_F(VideoOutputFileTest, RefusesAGivenNameTakenWhileTheVideoWasMade)
     EXPECT_EQ(namesIn(folder.path()).size(), 1u);
 }
 
+#ifndef _WIN32
+// Links and users: what a POSIX system has; Windows makes links for administrators only.
 TEST_F(VideoOutputFileTest, ADanglingLinkCountsAsTaken)
 {
     std::filesystem::create_symlink(folder.path() / "nowhere", video);
     EXPECT_THROW(VideoOutputFile(video, ExistingFilePolicy::Refuse), ReelkilnError);
 }
+
+#endif
 
 TEST_F(VideoOutputFileTest, SaysWhyAFolderCannotTakeTheVideo)
 {
@@ -146,6 +154,7 @@ TEST_F(VideoOutputFileTest, SaysWhyAFolderCannotTakeTheVideo)
     }
 }
 
+#ifndef _WIN32
 TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
 {
     // Run as an ordinary user (nobody, 65534) in a child: root writes into read-only folders. The
@@ -168,6 +177,7 @@ TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
     EXPECT_EQ(outcome, "cannot write " + video.string() + ": Permission denied");
     EXPECT_TRUE(namesIn(folder.path()).empty());
 }
+#endif
 
 TEST(VideoOutputFileNamingTest, NumbersBeforeTheExtension)
 {

@@ -1,6 +1,6 @@
 #include "FakeCameraControl.h"
 
-#include "base/posix/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "adapters/win32/Win32SaveFileDialog.h"
 
-#include "adapters/win32/ComApartment.h"
+#include "base/win32/ComApartment.h"
 #include "adapters/win32/OpenFileNameExchange.h"
 
 #include <windows.h>
@@ -15,7 +15,7 @@ namespace {
 template <typename DialogFunction> bool showDialog(DialogFunction dialog, SaveFileDialogRecord& record)
 {
     // The Explorer-style dialog browses the shell's namespace, which needs COM on this thread.
-    const ComApartment com;
+    const ComApartment com(ComApartment::Kind::SingleThreaded);
     OpenFileNameExchange exchange(record);
     if (!dialog(&exchange.native())) {
         return false;

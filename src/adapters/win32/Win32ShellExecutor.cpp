@@ -1,6 +1,6 @@
 #include "adapters/win32/Win32ShellExecutor.h"
 
-#include "adapters/win32/ComApartment.h"
+#include "base/win32/ComApartment.h"
 #include "base/win32/UniqueHandle.h"
 #include "base/win32/Utf16Text.h"
 
@@ -45,7 +45,7 @@ void Win32ShellExecutor::RunShellExecute(const std::string& sTopic, const std::s
         const std::wstring parameters = utf16FromUtf8(sParams);
         const std::wstring directory = utf16FromUtf8(sDirectory);
         // The shell may load shell extensions, which need COM on this thread.
-        const ComApartment com;
+        const ComApartment com(ComApartment::Kind::SingleThreaded);
         const auto result =
             reinterpret_cast<INT_PTR>(::ShellExecuteW(::GetDesktopWindow(), verb.c_str(), file.c_str(),
                                                       parameters.c_str(), directory.c_str(), nShowCmd));

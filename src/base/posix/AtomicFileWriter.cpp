@@ -1,4 +1,4 @@
-#include "base/posix/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 
 #include "base/OperationError.h"
 
@@ -75,11 +75,11 @@ void AtomicFileWriter::failReading(const std::string& sourcePath, int errorNumbe
 
 void AtomicFileWriter::write(const void* bytes, std::size_t count)
 {
-    iovec piece{const_cast<void*>(bytes), count};
-    write(std::span<iovec>(&piece, 1));
+    FilePiece piece{const_cast<void*>(bytes), count};
+    write(std::span<FilePiece>(&piece, 1));
 }
 
-void AtomicFileWriter::write(std::span<iovec> pieces)
+void AtomicFileWriter::write(std::span<FilePiece> pieces)
 {
     std::size_t next = 0;
     while (next < pieces.size()) {
@@ -101,7 +101,7 @@ void AtomicFileWriter::write(std::span<iovec> pieces)
         // Step over what went out; a piece cut short continues where the write stopped.
         auto remaining = static_cast<std::size_t>(written);
         while (remaining > 0) {
-            iovec& piece = pieces[next];
+            FilePiece& piece = pieces[next];
             const std::size_t taken = std::min(remaining, piece.iov_len);
             piece.iov_base = static_cast<unsigned char*>(piece.iov_base) + taken;
             piece.iov_len -= taken;

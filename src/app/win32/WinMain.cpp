@@ -1,0 +1,25 @@
+// Quintarn on Windows: time-lapse photography with a webcam or capture card. The main window is
+// the whole program: its start-up runs here, and closing it ends the program.
+
+#include "adapters/win32/Win32MessageBox.h"
+#include "app/win32/QuintarnWindowsProgram.h"
+#include "engine/TimeLapseEngine.h"
+#include "platform/MessageBoxPort.h"
+
+#include <exception>
+#include <string>
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    try {
+        quintarn::QuintarnWindowsProgram program;
+        return program.run();
+    } catch (const std::exception& failure) {
+        // Nothing to show a window in: the user learns why the program did not start.
+        quintarn::Win32MessageBox messages;
+        messages.show({std::string("Quintarn cannot start: ") + failure.what(), quintarn::kApplicationTitle,
+                       quintarn::MessageIcon::Information, quintarn::MessageButtons::Ok});
+        return 1;
+    }
+}

@@ -1,0 +1,153 @@
+#include "base/AtomicFileWriter.h"
+
+#include "base/OperationError.h"
+#include "base/win32/Utf16Text.h"
+#include "base/win32/WindowsErrorText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+
+namespace quintarn {
+namespace {
+
+// Pieces smaller than this are gathered into one write: a bitmap's rows are a few kilobytes each,
+// and one WriteFile per row and padding costs more than copying them (there is no gathering write
+// for files opened without buffering's alignment rules). Larger pieces go out as they lie.
+constexpr std::size_t kGatherBytes = 256 * 1024;
+
+// The most one WriteFile takes: its count is 32 bits.
+constexpr std::size_t kLargestWriteBytes = 1u << 30;
+
+}  // namespace
+
+void AtomicFileWriter::throwCannotWrite(const std::string& path, int errorNumber)
+{
+    throw OperationError("Cannot write " + path + ": " +
+                             windowsErrorText(static_cast<unsigned long>(errorNumber)),
+                         errorNumber);
+}
+
+std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)
+{
+    // Split by hand: std::filesystem would read the UTF-8 name in the ANSI code page.
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::random_device entropy;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x%08x.part", entropy(), entropy());
+    return folder + "." + name + suffix;
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string finalPath) : finalPath_(std::move(finalPath))
+{
+    try {
+        finalWidePath_ = utf16FromUtf8(finalPath_);
+    } catch (const std::range_error& error) {
+        throw OperationError("Cannot write " + finalPath_ + ": " + error.what());
+    }
+    // CREATE_NEW with a random name: never open a file someone else placed there.
+    for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
+        temporaryPath_ = temporaryNameBeside(finalPath_);
+        temporaryWidePath_ = utf16FromUtf8(temporaryPath_);  // valid: the final path is
+        const HANDLE created =
+            ::CreateFileW(temporaryWidePath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (created != INVALID_HANDLE_VALUE) {
+            file_.reset(created);
+            return;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            throwCannotWrite(finalPath_, static_cast<int>(error));
+        }
+    }
+    throwCannotWrite(finalPath_, ERROR_FILE_EXISTS);
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (!committed_) {
+        file_.reset();
+        ::DeleteFileW(temporaryWidePath_.c_str());
+    }
+}
+
+void AtomicFileWriter::removeTemporaryFile()
+{
+    file_.reset();
+    ::DeleteFileW(temporaryWidePath_.c_str());
+    committed_ = true;  // nothing left to remove
+}
+
+void AtomicFileWriter::fail(int errorNumber)
+{
+    removeTemporaryFile();
+    throwCannotWrite(finalPath_, errorNumber);
+}
+
+void AtomicFileWriter::writeAll(const void* bytes, std::size_t count)
+{
+    const auto* next = static_cast<const unsigned char*>(bytes);
+    while (count > 0) {
+        DWORD written = 0;
+        if (!::WriteFile(file_.get(), next, static_cast<DWORD>(std::min(count, kLargestWriteBytes)), &written,
+                         nullptr)) {
+            fail(static_cast<int>(::GetLastError()));
+        }
+        if (written == 0) {
+            fail(ERROR_WRITE_FAULT);
+        }
+        next += written;
+        count -= written;
+    }
+}
+
+void AtomicFileWriter::flushGathered()
+{
+    writeAll(gathered_.data(), gathered_.size());
+    gathered_.clear();
+}
+
+void AtomicFileWriter::write(const void* bytes, std::size_t count)
+{
+    FilePiece piece{const_cast<void*>(bytes), count};
+    write(std::span<FilePiece>(&piece, 1));
+}
+
+void AtomicFileWriter::write(std::span<FilePiece> pieces)
+{
+    gathered_.reserve(kGatherBytes);
+    for (FilePiece& piece : pieces) {
+        const auto* bytes = static_cast<const unsigned char*>(piece.iov_base);
+        if (gathered_.size() + piece.iov_len > kGatherBytes) {
+            flushGathered();
+        }
+        if (piece.iov_len < kGatherBytes) {
+            gathered_.insert(gathered_.end(), bytes, bytes + piece.iov_len);
+        } else {
+            writeAll(bytes, piece.iov_len);  // a large piece goes out from where it lies
+        }
+        piece.iov_base = static_cast<unsigned char*>(piece.iov_base) + piece.iov_len;
+        piece.iov_len = 0;
+    }
+    flushGathered();
+}
+
+void AtomicFileWriter::commit()
+{
+    flushGathered();
+    // CloseHandle reports deferred write errors on network shares.
+    if (!::CloseHandle(file_.release())) {
+        fail(static_cast<int>(::GetLastError()));
+    }
+    if (!::MoveFileExW(temporaryWidePath_.c_str(), finalWidePath_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        fail(static_cast<int>(::GetLastError()));
+    }
+    committed_ = true;
+}
+
+}  // namespace quintarn

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace quintarn::reelkiln {
+
+// The few file operations that never replace a file, in the system's own calls: the standard
+// library has no exclusive create and no rename that refuses an existing name. Each returns an
+// empty error_code on success; std::errc::file_exists when the name is taken; else the system's
+// error, whose message() says why in the user's words.
+class NoReplaceFileOperations {
+public:
+    // Creates an empty file of that name, ours alone even with other programs creating files in
+    // the same folder. Its permissions are what the user's defaults give any new file.
+    static std::error_code createNew(const std::filesystem::path& path);
+
+    // Gives `from` the name `to` unless `to` exists, in one step.
+    static std::error_code renameWithoutReplacing(const std::filesystem::path& from,
+                                                  const std::filesystem::path& to);
+
+    // Waits until the file's contents are on the disk.
+    static std::error_code flushToDisk(const std::filesystem::path& file);
+
+    // Waits until the folder's list of names is on the disk, where the system keeps it apart from
+    // the files; best effort, as a name already renamed cannot be taken back.
+    static void flushFolderToDisk(const std::filesystem::path& folder);
+};
+
+}  // namespace quintarn::reelkiln

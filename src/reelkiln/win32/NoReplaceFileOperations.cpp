@@ -1,0 +1,55 @@
+#include "reelkiln/NoReplaceFileOperations.h"
+
+#include "base/win32/UniqueHandle.h"
+#include "base/win32/WindowsErrorCategory.h"
+
+#include <windows.h>
+
+namespace quintarn::reelkiln {
+
+// Errors in Windows' category, whose "file exists" errors compare equal to std::errc::file_exists.
+
+std::error_code NoReplaceFileOperations::createNew(const std::filesystem::path& path)
+{
+    // CREATE_NEW fails when the name exists. Not marked hidden: a hidden file cannot be opened
+    // again with CREATE_ALWAYS, which is how the encoder opens it for writing.
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return lastWindowsError();
+    }
+    const UniqueHandle owner(file);
+    return {};
+}
+
+std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::filesystem::path& from,
+                                                                const std::filesystem::path& to)
+{
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists; within one volume it
+    // is a rename, one step. WRITE_THROUGH: done only once the new name is on the disk.
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+        return lastWindowsError();
+    }
+    return {};
+}
+
+std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path& file)
+{
+    const HANDLE opened = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return lastWindowsError();
+    }
+    const UniqueHandle owner(opened);
+    if (::FlushFileBuffers(opened) == 0) {
+        return lastWindowsError();
+    }
+    return {};
+}
+
+void NoReplaceFileOperations::flushFolderToDisk(const std::filesystem::path&)
+{
+    // NTFS journals its names, and the rename was written through; there is no folder to flush.
+}
+
+}  // namespace quintarn::reelkiln

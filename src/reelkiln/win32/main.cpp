@@ -1,0 +1,75 @@
+// Reelkiln for Windows: the same program as on Linux, from its command line. Its window is still
+// to come, so a start without options makes the video as --no-window does, with its progress on
+// the console.
+#include "base/win32/Utf16Text.h"
+#include "reelkiln/ReelkilnProgram.h"
+
+// windows.h first: shellapi.h builds on its types.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <io.h>
+#include <iostream>
+#include <stdio.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The command line as Windows has it (UTF-16), in the program's text (UTF-8): main's own
+// arguments come in the ANSI code page, which cannot hold most names.
+std::vector<std::string> argumentsInUtf8()
+{
+    int count = 0;
+    wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (arguments == nullptr) {
+        return {};
+    }
+    std::vector<std::string> converted;
+    for (int i = 1; i < count; ++i) {
+        converted.push_back(quintarn::utf8FromUtf16(arguments[i]));
+    }
+    ::LocalFree(arguments);
+    return converted;
+}
+
+// The console shows our UTF-8 messages as they are meant while the program runs; the console's
+// own code page comes back when it ends, for the programs after it.
+class Utf8ConsoleOutput {
+public:
+    Utf8ConsoleOutput() : previous_(::GetConsoleOutputCP())
+    {
+        if (previous_ != 0) {
+            ::SetConsoleOutputCP(CP_UTF8);
+        }
+    }
+    ~Utf8ConsoleOutput()
+    {
+        if (previous_ != 0) {
+            ::SetConsoleOutputCP(previous_);
+        }
+    }
+    Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
+    Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
+
+private:
+    UINT previous_;
+};
+
+}  // namespace
+
+int main()
+{
+    using namespace quintarn::reelkiln;
+    std::vector<std::string> arguments;
+    try {
+        arguments = argumentsInUtf8();
+    } catch (const std::range_error& error) {
+        std::cerr << "Reelkiln: " << error.what() << '\n';
+        return ReelkilnProgram::badArgumentsExitCode;
+    }
+    const Utf8ConsoleOutput console;
+    return ReelkilnProgram::run(arguments, nullptr, std::cout, std::cerr, ::_isatty(::_fileno(stderr)) != 0);
+}

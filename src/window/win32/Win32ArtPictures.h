@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ArtFacts.h"
+#include "window/win32/GdiHandles.h"
+
+namespace quintarn {
+
+// The art as the Win32 window uses it: the 24-bit bitmaps built into the program as BITMAP
+// resources (named after their file names, art/CMakeLists.txt), so no picture file is read at run
+// time. A program linked without them is built wrong: each call then throws std::logic_error.
+class Win32ArtPictures {
+public:
+    // The picture as a device-independent bitmap of its own 24-bit pixels.
+    static UniqueBitmap load(art::Picture picture);
+    // The window's icon, made from the icon's bitmap: every pixel shown, none transparent.
+    static UniqueIcon icon();
+};
+
+}  // namespace quintarn

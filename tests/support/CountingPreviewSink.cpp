@@ -1,0 +1,36 @@
+#include "support/CountingPreviewSink.h"
+
+namespace quintarn::testing {
+
+void CountingPreviewSink::presentFrame(std::shared_ptr<const PreviewImage> image)
+{
+    if (!image) {
+        return;  // "no picture any more" is not a picture
+    }
+    {
+        std::lock_guard lock(mutex_);
+        ++pictures_;
+        last_ = std::move(image);
+    }
+    arrived_.notify_all();
+}
+
+int CountingPreviewSink::pictures() const
+{
+    std::lock_guard lock(mutex_);
+    return pictures_;
+}
+
+std::shared_ptr<const PreviewImage> CountingPreviewSink::last() const
+{
+    std::lock_guard lock(mutex_);
+    return last_;
+}
+
+bool CountingPreviewSink::waitForPictures(int count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [&] { return pictures_ >= count; });
+}
+
+}  // namespace quintarn::testing

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "capture/PreviewSink.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace quintarn::testing {
+
+// Counts preview pictures, as the window's preview widget would receive them.
+class CountingPreviewSink : public PreviewSink {
+public:
+    void presentFrame(std::shared_ptr<const PreviewImage> image) override;
+    void previewAreaChanged() override { ++areaChanges; }
+    int pictures() const;
+    std::shared_ptr<const PreviewImage> last() const;
+    // Waits (bounded) until at least `count` pictures arrived.
+    bool waitForPictures(int count, std::chrono::milliseconds timeout);
+
+    int areaChanges = 0;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_;
+    int pictures_ = 0;
+    std::shared_ptr<const PreviewImage> last_;
+};
+
+}  // namespace quintarn::testing
