@@ -14,15 +14,29 @@ e2eWindowsCleanup() {
 }
 trap e2eWindowsCleanup EXIT
 
-# e2eMakeWindowsProgramFolder <build program folder> <folder name>: a fresh temporary folder holding
-# quintarn.exe and Reelkiln.exe from the Windows build's program folder and an empty Images\, and a
-# Wine prefix of the run's own beside it (made here, about 7 s the first time).
+# e2eMakeWindowsProgramFolder <Windows build folder> <folder name>: the program folder as a user
+# gets it: the build's cpack .zip, unpacked into a fresh temporary folder and renamed to the name
+# given, after checking it holds one top folder with quintarn.exe, Reelkiln.exe, ReadMe.txt and an
+# empty Images\ and nothing else; and a Wine prefix of the run's own beside it (made here, about
+# 7 s the first time).
 e2eMakeWindowsProgramFolder() {
-  local programs=$1 name=$2
+  local build=$1 name=$2
   e2eRoot=$(mktemp -d "${TMPDIR:-/tmp}/quintarn-e2e-windows-XXXXXX")
+  (cd "$build" && cpack -B "$e2eRoot/package" >"$e2eRoot/cpack.log" 2>&1) ||
+    fail "cpack failed: $(cat "$e2eRoot/cpack.log")"
+  local archives=("$e2eRoot/package/"*.zip)
+  if [ "${#archives[@]}" != 1 ] || [ ! -f "${archives[0]}" ]; then fail "cpack made no single .zip"; fi
+  mkdir "$e2eRoot/unpacked"
+  (cd "$e2eRoot/unpacked" && cmake -E tar xf "${archives[0]}") || fail "$(basename "${archives[0]}") does not unpack"
+  local tops=("$e2eRoot/unpacked"/*)
+  if [ "${#tops[@]}" != 1 ] || [ ! -d "${tops[0]}" ]; then fail "the package does not hold one top folder"; fi
+  local layout
+  layout=$(cd "${tops[0]}" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+  [ "$layout" = "./Images ./ReadMe.txt ./Reelkiln.exe ./quintarn.exe " ] || fail "the package holds: $layout"
+  grep -q $'\r$' "${tops[0]}/ReadMe.txt" || fail "ReadMe.txt does not have Windows line endings"
+  echo "e2e: $(basename "${archives[0]}") unpacks to one program folder: $layout"
   folder="$e2eRoot/$name"
-  mkdir -p "$folder/Images"
-  cp "$programs/quintarn.exe" "$programs/Reelkiln.exe" "$folder/"
+  mv "${tops[0]}" "$folder"
   export WINEPREFIX="$e2eRoot/wine-prefix"
   # shellcheck source=../../scripts/wine-environment.sh
   source "$e2eHere/../../scripts/wine-environment.sh"

@@ -2,8 +2,9 @@
 # End-to-end run of the Windows program, quintarn.exe, under Wine on a virtual X display, driven
 # like a user with xdotool at the window's own client coordinates:
 #
-#   program folder: a temporary folder whose name holds a space and a non-ASCII letter, with the
-#                   Windows build's quintarn.exe and Reelkiln.exe and an empty Images\
+#   program folder: the Windows build's cpack .zip, unpacked (quintarn.exe, Reelkiln.exe, ReadMe.txt
+#                   and an empty Images\, nothing else) into a temporary folder whose name holds a
+#                   space and a non-ASCII letter
 #   1. the window "Quintarn (250 Edition)" opens with an 800 x 600 client area and shows the
 #      test pattern's live picture
 #   2. the pointer over the painted Start button lights it; a click saves Images\TimeLapse_001.BMP
@@ -14,26 +15,26 @@
 #      program folder; a name typed there is saved as <name>.bmp, a 24-bit BMP of the live picture
 #   5. closing the window (Alt+F4) ends the program with status 0 and starts no companion
 #
-# Usage: run_e2e_windows.sh <the Windows build's program folder>. Starts its own Xvfb through
+# Usage: run_e2e_windows.sh <the Windows build folder>. Starts its own Xvfb through
 # xvfb-run and its own Wine prefix. Every wait is bounded. Helpers: e2e_common.sh, e2e_windows.sh.
 set -euo pipefail
 
-usage="usage: run_e2e_windows.sh <the Windows build's program folder (quintarn.exe, Reelkiln.exe)>"
-programs=$(readlink -f "${1:?$usage}")
+usage="usage: run_e2e_windows.sh <the Windows build folder, where cpack packs the program folder>"
+build=$(readlink -f "${1:?$usage}")
 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=e2e_common.sh
 source "$here/e2e_common.sh"
-e2eRunUnderXvfb "$0" "$programs"
+e2eRunUnderXvfb "$0" "$build"
 # shellcheck source-path=SCRIPTDIR source=e2e_windows.sh
 source "$here/e2e_windows.sh"
-for tool in wine wineserver ffprobe; do
+for tool in wine wineserver ffprobe cpack; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 1; }
 done
 # A fresh Wine prefix takes some 10 s; the limit leaves room for a machine busy with builds.
 e2eDeadlineSeconds=150
 
-e2eMakeWindowsProgramFolder "$programs" "Zeitraffer Café"
+e2eMakeWindowsProgramFolder "$build" "Zeitraffer Café"
 e2eStartWindowsProgram "$e2eRoot"
 e2eWaitForWindow
 waitFor 60 "the live picture appears in the preview" previewShowsPicture
