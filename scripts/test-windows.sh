@@ -20,6 +20,9 @@ export WINEPREFIX=$build/wine-prefix
 stopWine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
 stopWine
 trap stopWine EXIT
+# The suite starts hundreds of programs one after another: the desktop process is held for all of
+# them (not exported, so the test scripts that source the environment again do not hold it too).
+QUINTARN_WINE_HOLD_DESKTOP=1
 # shellcheck source=wine-environment.sh
 source "$root/scripts/wine-environment.sh"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 --no-tests=error

@@ -12,9 +12,20 @@ mkdir -p "$WINEPREFIX"
 # A server already running for this prefix answers with status 2: it is used as it is.
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
-# On a display, the desktop's own process starts with the first window of the session; tests that
-# make their first windows side by side can wait on each other for a minute while it starts. One
-# window made here first (rundll32 makes a hidden one) starts it before any test does.
+# On a display, the desktop's own process (explorer.exe /desktop) starts with the first window of
+# the session and ends about 3 s after the last program of the prefix; programs that start or end
+# while it is starting or ending can wait on it for a minute. One window made here first (rundll32
+# makes a hidden one) starts it before any test does. With QUINTARN_WINE_HOLD_DESKTOP=1 (many
+# programs one after another, as a test suite starts them) a console program that waits on a pipe
+# of this shell is kept running first, so the desktop never ends between them; the pipe closes when
+# this shell ends, and `wineserver -k` ends the program too.
 if [ -n "${DISPLAY:-}" ]; then
+  if [ "${QUINTARN_WINE_HOLD_DESKTOP:-}" = 1 ]; then
+    holdFolder=$(mktemp -d "${TMPDIR:-/tmp}/quintarn-wine-hold-XXXXXX")
+    mkfifo "$holdFolder/pipe"
+    wine cmd.exe <"$holdFolder/pipe" >/dev/null 2>&1 &
+    exec {wineDesktopHold}>"$holdFolder/pipe"
+    rm -rf "$holdFolder"
+  fi
   wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1 || true
 fi
