@@ -82,6 +82,11 @@ inline PixelSize pictureSize(Picture picture)
     return {};
 }
 
+// The Windows program's icon: icon.svg drawn at several sizes with its transparency into one icon
+// file, built into the program as the ICON resource of this name (art/CMakeLists.txt).
+constexpr const char* kIconFileName = "quintarn.ico";
+constexpr const char* kIconResourceName = "quintarn_ico";
+
 // The lit face that a picture button of the controls table shows.
 inline Picture pictureOf(ButtonFace face)
 {

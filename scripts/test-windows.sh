@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, cross-compiles (warnings as errors) and runs the Windows build's tests under Wine, in an
 # Xvfb of their own: the message box and save dialog tests show real windows. Exits non-zero when
-# any test fails or none is found.
+# any test fails or none is found. Arguments go to ctest (-R <pattern> runs only those tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=xvfb-session.sh
@@ -25,4 +25,4 @@ trap stopWine EXIT
 QUINTARN_WINE_HOLD_DESKTOP=1
 # shellcheck source=wine-environment.sh
 source "$root/scripts/wine-environment.sh"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 --no-tests=error
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 --no-tests=error "$@"

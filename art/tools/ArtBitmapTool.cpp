@@ -6,16 +6,23 @@
 //   quintarn_art_bitmap overlay <base.png> <face.png> <left> <top> <out.bmp>
 //       the face drawn over the part of the base picture that it covers on the window, so its
 //       round corners show exactly the skin behind the button
+//   quintarn_art_bitmap icon <out.ico> <square.png>...
+//       a Windows icon file holding each rendering as one of its sizes, with its transparency:
+//       32-bit device-independent bitmaps with their masks, and the 256-pixel one as PNG, as
+//       Windows Vista and later store that size
 //
 // Each size is checked, so a source drawn at the wrong size fails the build instead of shifting
 // a button on the window.
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QStringList>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +72,45 @@ QByteArray encodeBmp24(const QImage& picture)
         for (std::uint32_t pad = width * 3; pad < rowBytes; ++pad) {
             out.append('\0');
         }
+    }
+    return out;
+}
+
+// One icon image as a DIB: BITMAPINFOHEADER (its height counts the mask's rows too), then bottom-up
+// rows of B, G, R, A, then the mask (one bit a pixel, 1 where the picture is transparent, rows of
+// whole 32-bit words) that systems without alpha draw by.
+QByteArray encodeIconDib(const QImage& picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const std::uint32_t side = static_cast<std::uint32_t>(argb.width());
+    const std::uint32_t maskRowBytes = (side + 31) / 32 * 4;
+    QByteArray out;
+    appendLittleEndian(out, 40, 4);
+    appendLittleEndian(out, side, 4);
+    appendLittleEndian(out, side * 2, 4);
+    appendLittleEndian(out, 1, 2);   // planes
+    appendLittleEndian(out, 32, 2);  // bits per pixel
+    appendLittleEndian(out, 0, 4);   // BI_RGB
+    appendLittleEndian(out, side * side * 4 + maskRowBytes * side, 4);
+    for (int unused = 0; unused < 4; ++unused) {
+        appendLittleEndian(out, 0, 4);
+    }
+    for (int y = argb.height() - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (std::uint32_t x = 0; x < side; ++x) {
+            appendLittleEndian(out, line[x], 4);  // 0xAARRGGBB is B, G, R, A in memory order
+        }
+    }
+    for (int y = argb.height() - 1; y >= 0; --y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        QByteArray row(static_cast<qsizetype>(maskRowBytes), '\0');
+        for (std::uint32_t x = 0; x < side; ++x) {
+            if (qAlpha(line[x]) == 0) {
+                row[static_cast<qsizetype>(x / 8)] =
+                    static_cast<char>(row[static_cast<qsizetype>(x / 8)] | (0x80 >> (x % 8)));
+            }
+        }
+        out.append(row);
     }
     return out;
 }
@@ -138,6 +184,66 @@ int overlay(const QString& basePath, const QString& facePath, int left, int top,
     return writeBmp(result, out) ? 0 : 1;
 }
 
+// ICONDIR, an ICONDIRENTRY for each image, then the images.
+int icon(const QString& out, const QStringList& renderings)
+{
+    constexpr int kLargestSide = 256;
+    std::vector<QImage> pictures;
+    for (const QString& path : renderings) {
+        QImage picture;
+        if (!picture.load(path, "PNG")) {
+            std::fprintf(stderr, "quintarn_art_bitmap: cannot read %s\n", qPrintable(path));
+            return 1;
+        }
+        if (picture.width() != picture.height() || picture.width() < 1 || picture.width() > kLargestSide) {
+            std::fprintf(stderr, "quintarn_art_bitmap: %s is %d x %d, not a square of 1 to %d pixels\n",
+                         qPrintable(path), picture.width(), picture.height(), kLargestSide);
+            return 1;
+        }
+        pictures.push_back(picture);
+    }
+    std::vector<QByteArray> images;
+    for (const QImage& picture : pictures) {
+        if (picture.width() < kLargestSide) {
+            images.push_back(encodeIconDib(picture));
+            continue;
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG");
+        images.push_back(png);
+    }
+    constexpr std::uint32_t kDirectoryBytes = 6;
+    constexpr std::uint32_t kEntryBytes = 16;
+    QByteArray file;
+    appendLittleEndian(file, 0, 2);  // reserved
+    appendLittleEndian(file, 1, 2);  // an icon, not a cursor
+    appendLittleEndian(file, static_cast<std::uint32_t>(images.size()), 2);
+    std::uint32_t offset = kDirectoryBytes + kEntryBytes * static_cast<std::uint32_t>(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::uint32_t side = static_cast<std::uint32_t>(pictures[i].width());
+        file.append(static_cast<char>(side % kLargestSide));  // 0 means 256
+        file.append(static_cast<char>(side % kLargestSide));
+        file.append('\0');  // no palette
+        file.append('\0');
+        appendLittleEndian(file, 1, 2);   // planes
+        appendLittleEndian(file, 32, 2);  // bits per pixel
+        appendLittleEndian(file, static_cast<std::uint32_t>(images[i].size()), 4);
+        appendLittleEndian(file, offset, 4);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const QByteArray& image : images) {
+        file.append(image);
+    }
+    QSaveFile saved(out);
+    if (!saved.open(QIODevice::WriteOnly) || saved.write(file) < 0 || !saved.commit()) {
+        std::fprintf(stderr, "quintarn_art_bitmap: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,7 +258,15 @@ int main(int argc, char** argv)
         return overlay(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), a, b,
                        QString::fromLocal8Bit(argv[6]));
     }
+    if (command == "icon" && argc >= 4) {
+        QStringList renderings;
+        for (int i = 3; i < argc; ++i) {
+            renderings << QString::fromLocal8Bit(argv[i]);
+        }
+        return icon(QString::fromLocal8Bit(argv[2]), renderings);
+    }
     std::fprintf(stderr, "usage: quintarn_art_bitmap flatten <in.png> <width> <height> <out.bmp>\n"
-                         "       quintarn_art_bitmap overlay <base.png> <face.png> <left> <top> <out.bmp>\n");
+                         "       quintarn_art_bitmap overlay <base.png> <face.png> <left> <top> <out.bmp>\n"
+                         "       quintarn_art_bitmap icon <out.ico> <square.png>...\n");
     return 2;
 }

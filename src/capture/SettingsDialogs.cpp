@@ -1,19 +1,46 @@
 #include "capture/SettingsDialogs.h"
 
 #include "capture/CaptureError.h"
+#include "capture/TypedWholeNumber.h"
 
 #include <algorithm>
 
 namespace quintarn {
 namespace {
 
-constexpr int kSlowestPreviewPerSecond = 1;
-constexpr int kFastestPreviewPerSecond = 120;
 constexpr int kLowestSampleRateHz = 8000;
 constexpr int kHighestSampleRateHz = 192000;
 constexpr int kMostAudioChannels = 8;
 
 }  // namespace
+
+std::optional<int> SettingsDialogs::previewRateOf(std::string_view text)
+{
+    return TypedWholeNumber::read(text, kSlowestPreviewPerSecond, kFastestPreviewPerSecond);
+}
+
+std::string SettingsDialogs::previewRateError()
+{
+    return "The preview's rate is a whole number of frames a second from " +
+           std::to_string(kSlowestPreviewPerSecond) + " to " + std::to_string(kFastestPreviewPerSecond) + ".";
+}
+
+bool SettingsDialogs::hasQuality(const std::string& encoderFactoryName)
+{
+    return encoderFactoryName != "uncompressed";
+}
+
+const std::vector<int>& SettingsDialogs::audioSampleRatesHz()
+{
+    static const std::vector<int> rates{8000, 11025, 16000, 22050, 32000, 44100, 48000};
+    return rates;
+}
+
+const std::vector<std::pair<int, std::string>>& SettingsDialogs::audioChannelChoices()
+{
+    static const std::vector<std::pair<int, std::string>> choices{{1, "Mono"}, {2, "Stereo"}};
+    return choices;
+}
 
 bool SettingsDialogs::showDisplay(DeviceDialogPort& dialogs, CaptureSettings& settings)
 {
@@ -41,7 +68,7 @@ void SettingsDialogs::showCompression(DeviceDialogPort& dialogs, CaptureSettings
         throw CaptureError("The encoder " + chosen->encoderFactoryName + " is not available");
     }
     settings.compression = *chosen;
-    settings.compression.quality = std::clamp(chosen->quality, 1, 100);
+    settings.compression.quality = std::clamp(chosen->quality, kLowestQuality, kHighestQuality);
 }
 
 void SettingsDialogs::showAudio(DeviceDialogPort& dialogs, CaptureSettings& settings,

@@ -1,5 +1,7 @@
 #include "window/DeviceDialogAudio.h"
 
+#include "capture/DeviceDialogTexts.h"
+#include "capture/SettingsDialogs.h"
 #include "window/DialogSizing.h"
 
 #include <QComboBox>
@@ -14,7 +16,7 @@ DeviceDialogAudio::DeviceDialogAudio(const std::vector<AudioSourceChoice>& sourc
                                      const AudioOptions& current, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(tr("Audio"));
+    setWindowTitle(QString::fromUtf8(DeviceDialogTexts::kAudioTitle));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -24,17 +26,18 @@ DeviceDialogAudio::DeviceDialogAudio(const std::vector<AudioSourceChoice>& sourc
     }
     source_->setCurrentIndex(std::clamp(current.sourceIndex, 0, std::max(0, source_->count() - 1)));
     rate_ = new QComboBox;
-    for (int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000}) {
+    for (int rate : SettingsDialogs::audioSampleRatesHz()) {
         rate_->addItem(tr("%1 Hz").arg(rate), rate);
     }
     rate_->setCurrentIndex(std::max(0, rate_->findData(current.sampleRateHz)));
     channels_ = new QComboBox;
-    channels_->addItem(tr("Mono"), 1);
-    channels_->addItem(tr("Stereo"), 2);
+    for (const auto& [count, name] : SettingsDialogs::audioChannelChoices()) {
+        channels_->addItem(QString::fromStdString(name), count);
+    }
     channels_->setCurrentIndex(std::max(0, channels_->findData(current.channels)));
-    form->addRow(tr("Source"), source_);
-    form->addRow(tr("Sample rate"), rate_);
-    form->addRow(tr("Channels"), channels_);
+    form->addRow(QString::fromUtf8(DeviceDialogTexts::kAudioSource), source_);
+    form->addRow(QString::fromUtf8(DeviceDialogTexts::kSampleRate), rate_);
+    form->addRow(QString::fromUtf8(DeviceDialogTexts::kChannels), channels_);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "window/DeviceDialogCompression.h"
 
+#include "capture/DeviceDialogTexts.h"
+#include "capture/SettingsDialogs.h"
 #include "window/DialogSizing.h"
 
 #include <QComboBox>
@@ -17,7 +19,7 @@ DeviceDialogCompression::DeviceDialogCompression(const std::vector<EncoderChoice
                                                  const CompressionOptions& current, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(tr("Video Compressor"));
+    setWindowTitle(QString::fromUtf8(DeviceDialogTexts::kCompressionTitle));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -29,20 +31,20 @@ DeviceDialogCompression::DeviceDialogCompression(const std::vector<EncoderChoice
     encoder_->setCurrentIndex(
         std::max(0, encoder_->findData(QString::fromStdString(current.encoderFactoryName))));
     quality_ = new QSlider(Qt::Horizontal);
-    quality_->setRange(1, 100);
-    quality_->setValue(std::clamp(current.quality, 1, 100));
+    quality_->setRange(SettingsDialogs::kLowestQuality, SettingsDialogs::kHighestQuality);
+    quality_->setValue(
+        std::clamp(current.quality, SettingsDialogs::kLowestQuality, SettingsDialogs::kHighestQuality));
     auto* qualityValue = new QLabel(QString::number(quality_->value()));
     qualityValue->setMinimumWidth(30);
     connect(quality_, &QSlider::valueChanged, qualityValue, qOverload<int>(&QLabel::setNum));
     auto* qualityRow = new QHBoxLayout;
     qualityRow->addWidget(quality_, 1);
     qualityRow->addWidget(qualityValue);
-    form->addRow(tr("Compressor"), encoder_);
-    form->addRow(tr("Quality"), qualityRow);
+    form->addRow(QString::fromUtf8(DeviceDialogTexts::kCompressor), encoder_);
+    form->addRow(QString::fromUtf8(DeviceDialogTexts::kQuality), qualityRow);
     layout->addLayout(form);
-    // Uncompressed pictures have no quality to choose.
     auto followEncoder = [this] {
-        quality_->setEnabled(encoder_->currentData().toString() != "uncompressed");
+        quality_->setEnabled(SettingsDialogs::hasQuality(encoder_->currentData().toString().toStdString()));
     };
     connect(encoder_, qOverload<int>(&QComboBox::currentIndexChanged), this, followEncoder);
     followEncoder();

@@ -1,5 +1,7 @@
 #include "window/DeviceDialogDisplay.h"
 
+#include "capture/DeviceDialogTexts.h"
+#include "capture/SettingsDialogs.h"
 #include "window/DialogSizing.h"
 
 #include <QCheckBox>
@@ -12,15 +14,15 @@ namespace quintarn {
 
 DeviceDialogDisplay::DeviceDialogDisplay(const DisplayOptions& current, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(tr("Display Options"));
+    setWindowTitle(QString::fromUtf8(DeviceDialogTexts::kDisplayTitle));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    preview_ = new QCheckBox(tr("Show the live picture"));
-    stretch_ = new QCheckBox(tr("Stretch the picture to the preview area"));
-    centre_ = new QCheckBox(tr("Centre a smaller picture in the preview area"));
+    preview_ = new QCheckBox(QString::fromUtf8(DeviceDialogTexts::kShowPicture));
+    stretch_ = new QCheckBox(QString::fromUtf8(DeviceDialogTexts::kStretchPicture));
+    centre_ = new QCheckBox(QString::fromUtf8(DeviceDialogTexts::kCentrePicture));
     rate_ = new QSpinBox;
-    rate_->setRange(1, 60);
-    rate_->setSuffix(tr(" frames a second"));
+    rate_->setRange(SettingsDialogs::kSlowestPreviewPerSecond, SettingsDialogs::kFastestPreviewPerSecond);
+    rate_->setSuffix(QStringLiteral(" ") + QString::fromUtf8(DeviceDialogTexts::kFramesASecond));
     preview_->setChecked(current.previewEnabled);
     stretch_->setChecked(current.stretchPreview);
     centre_->setChecked(current.autoCenter);
@@ -29,7 +31,7 @@ DeviceDialogDisplay::DeviceDialogDisplay(const DisplayOptions& current, QWidget*
     layout->addWidget(stretch_);
     layout->addWidget(centre_);
     auto* form = new QFormLayout;
-    form->addRow(tr("Refresh at most"), rate_);
+    form->addRow(QString::fromUtf8(DeviceDialogTexts::kRefreshAtMost), rate_);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

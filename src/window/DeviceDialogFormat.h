@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/FormatSelection.h"
 #include "capture/VideoFormat.h"
 
 #include <QDialog>
@@ -10,7 +11,8 @@ class QComboBox;
 namespace quintarn {
 
 // "Video Format": the device's pixel formats, then the sizes of the chosen pixel format, then the
-// frame rates of the chosen size, as the device offers them. Opens on the current format.
+// frame rates of the chosen size, as the device offers them. Opens on the current format. A view in
+// Qt over FormatSelection, which holds the lists, their order and labels.
 class DeviceDialogFormat final : public QDialog {
     Q_OBJECT
 
@@ -23,14 +25,12 @@ public:
     QComboBox* sizeBox() const { return size_; }
     QComboBox* rateBox() const { return rate_; }
 
-    // What the user reads for a pixel format ("YUY2" -> "YUYV 4:2:2 (YUY2)").
-    static QString describePixelFormat(const std::string& pixelFormat);
-
 private:
-    void fillSizes(const VideoFormat& preferred);
-    void fillRates(const VideoFormat& preferred);
+    // The lists after a choice, as the selection has them now.
+    void showSizes();
+    void showRates();
 
-    std::vector<VideoFormat> offered_;
+    FormatSelection selection_;
     QComboBox* pixelFormat_ = nullptr;
     QComboBox* size_ = nullptr;
     QComboBox* rate_ = nullptr;

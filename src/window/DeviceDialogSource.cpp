@@ -1,7 +1,6 @@
 #include "window/DeviceDialogSource.h"
 
-#include "capture/CaptureError.h"
-#include "capture/ControlRestoreOrder.h"
+#include "capture/DeviceDialogTexts.h"
 #include "window/DialogSizing.h"
 
 #include <QCheckBox>
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -20,31 +20,39 @@
 
 namespace quintarn {
 
-DeviceDialogSource::DeviceDialogSource(const QString& deviceName, DeviceControlSet& controls, QWidget* parent)
-    : QDialog(parent), controls_(controls), opened_(controls.controls())
+namespace {
+
+void fillList(QComboBox& combo, const ControlEditorState& editor)
 {
-    setWindowTitle(tr("Camera Settings - %1").arg(deviceName));
+    const QSignalBlocker blocker(&combo);
+    combo.clear();
+    for (const std::string& label : editor.listLabels) {
+        combo.addItem(QString::fromStdString(label));
+    }
+}
+
+}  // namespace
+
+DeviceDialogSource::DeviceDialogSource(const QString& deviceName, DeviceControlSet& controls, QWidget* parent)
+    : QDialog(parent), session_(controls)
+{
+    setWindowTitle(QString::fromStdString(DeviceDialogTexts::sourceTitle(deviceName.toStdString())));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    for (const DeviceControl& control : opened_) {
-        const QString name = QString::fromStdString(control.name);
-        const std::uint32_t id = control.id;
-        switch (control.kind) {
-        case DeviceControl::Kind::Integer: {
+    for (const ControlEditorState& editor : session_.editors()) {
+        const QString name = QString::fromStdString(editor.name);
+        const std::uint32_t id = editor.id;
+        switch (editor.editor) {
+        case ControlEditorState::Editor::SliderAndNumber: {
             auto* row = new QWidget;
             auto* rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
             auto* slider = new QSlider(Qt::Horizontal);
             auto* spin = new QSpinBox;
-            slider->setRange(control.minimum, control.maximum);
-            slider->setSingleStep(control.step);
-            spin->setRange(control.minimum, control.maximum);
-            spin->setSingleStep(control.step);
-            spin->setToolTip(tr("%1 to %2, default %3")
-                                 .arg(control.minimum)
-                                 .arg(control.maximum)
-                                 .arg(control.defaultValue));
+            slider->setSingleStep(editor.step);
+            spin->setSingleStep(editor.step);
+            spin->setToolTip(QString::fromStdString(editor.rangeHint));
             rowLayout->addWidget(slider, 1);
             rowLayout->addWidget(spin);
             connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
@@ -55,38 +63,40 @@ DeviceDialogSource::DeviceDialogSource(const QString& deviceName, DeviceControlS
                 }
             });
             editors_[id] = spin;
+            sliders_[id] = slider;
             form->addRow(name, row);
             break;
         }
-        case DeviceControl::Kind::Boolean: {
+        case ControlEditorState::Editor::CheckBox: {
             auto* box = new QCheckBox;
             connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
                 if (!refreshing_) {
-                    apply(id, on ? 1 : 0);
+                    session_.setTicked(id, on);
+                    showSession();
                 }
             });
             editors_[id] = box;
             form->addRow(name, box);
             break;
         }
-        case DeviceControl::Kind::Menu: {
+        case ControlEditorState::Editor::List: {
             auto* combo = new QComboBox;
-            for (const auto& [value, label] : control.menuItems) {
-                combo->addItem(QString::fromStdString(label), value);
-            }
-            connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                    [this, id, combo](int index) {
-                        if (!refreshing_ && index >= 0) {
-                            apply(id, combo->itemData(index).toInt());
-                        }
-                    });
+            connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, id](int index) {
+                if (!refreshing_) {
+                    session_.chooseListEntry(id, index);
+                    showSession();
+                }
+            });
             editors_[id] = combo;
             form->addRow(name, combo);
             break;
         }
-        case DeviceControl::Kind::Button: {
+        case ControlEditorState::Editor::PushButton: {
             auto* button = new QPushButton(name);
-            connect(button, &QPushButton::clicked, this, [this, id] { apply(id, 1); });
+            connect(button, &QPushButton::clicked, this, [this, id] {
+                session_.press(id);
+                showSession();
+            });
             editors_[id] = button;
             form->addRow(QString(), button);
             break;
@@ -108,12 +118,14 @@ DeviceDialogSource::DeviceDialogSource(const QString& deviceName, DeviceControlS
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                          QDialogButtonBox::RestoreDefaults);
+    buttons->button(QDialogButtonBox::RestoreDefaults)
+        ->setText(QString::fromUtf8(DeviceDialogTexts::kRestoreDefaults));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
             &DeviceDialogSource::restoreDefaults);
     layout->addWidget(buttons);
-    refresh();
+    showSession();
     // The list shows whole up to a tall dialog's height, and scrolls past it.
     const QSize listSize = formHolder->sizeHint();
     scroll->setMinimumSize(listSize.width() + scroll->verticalScrollBar()->sizeHint().width(),
@@ -134,77 +146,45 @@ QString DeviceDialogSource::errorText() const
 
 void DeviceDialogSource::apply(std::uint32_t id, std::int32_t value)
 {
-    try {
-        controls_.setValue(id, value);
-        error_->clear();
-    } catch (const CaptureError& error) {
-        error_->setText(QString::fromStdString(error.description()));
-    }
-    // One control can change others (automatic exposure makes the exposure time inactive).
-    refresh();
+    session_.apply(id, value);
+    showSession();
 }
 
 void DeviceDialogSource::restoreDefaults()
 {
-    for (const DeviceControl& control : controls_.controls()) {
-        if (control.kind != DeviceControl::Kind::Button && !control.inactive &&
-            control.value != control.defaultValue) {
-            apply(control.id, control.defaultValue);
-        }
-    }
+    session_.restoreDefaults();
+    showSession();
 }
 
 void DeviceDialogSource::reject()
 {
-    // Automatic controls first, so their manual partners take the values written after them.
-    for (const DeviceControl& control : ControlRestoreOrder::of(opened_)) {
-        try {
-            controls_.setValue(control.id, control.value);
-        } catch (const CaptureError&) {
-            // An inactive control refuses; its value is the device's own again anyway.
-        }
-    }
+    session_.restoreOpened();
     QDialog::reject();
 }
 
-void DeviceDialogSource::refillMenu(QComboBox& combo, const DeviceControl& control)
-{
-    bool same = combo.count() == static_cast<int>(control.menuItems.size());
-    for (int index = 0; same && index < combo.count(); ++index) {
-        const auto& [value, label] = control.menuItems[static_cast<std::size_t>(index)];
-        same = combo.itemData(index).toInt() == value && combo.itemText(index).toStdString() == label;
-    }
-    if (!same) {
-        combo.clear();
-        for (const auto& [value, label] : control.menuItems) {
-            combo.addItem(QString::fromStdString(label), value);
-        }
-    }
-}
-
-void DeviceDialogSource::refresh()
+void DeviceDialogSource::showSession()
 {
     refreshing_ = true;
-    for (const DeviceControl& control : controls_.controls()) {
-        QWidget* editor = editorFor(control.id);
-        if (editor == nullptr) {
+    for (const ControlEditorState& editor : session_.editors()) {
+        QWidget* widget = editorFor(editor.id);
+        if (widget == nullptr) {
             continue;
         }
-        editor->setEnabled(!control.inactive);
-        // Ranges and menus are read again too: a camera may change them with another control.
-        if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
-            spin->setRange(control.minimum, control.maximum);
-            if (auto* slider = spin->parentWidget()->findChild<QSlider*>()) {
-                slider->setRange(control.minimum, control.maximum);
+        widget->setEnabled(editor.enabled);
+        if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+            sliders_.at(editor.id)->setRange(editor.minimum, editor.maximum);
+            spin->setRange(editor.minimum, editor.maximum);
+            spin->setValue(editor.value);
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            box->setChecked(editor.ticked);
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            if (editor.listChanged) {
+                fillList(*combo, editor);
             }
-            spin->setValue(control.value);
-        } else if (auto* box = qobject_cast<QCheckBox*>(editor)) {
-            box->setChecked(control.value != 0);
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            refillMenu(*combo, control);
-            combo->setCurrentIndex(combo->findData(control.value));
+            combo->setCurrentIndex(editor.listIndex);
         }
     }
+    error_->setText(QString::fromStdString(session_.errorText()));
     refreshing_ = false;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "capture/CameraSettingsSession.h"
 #include "capture/DeviceControlSet.h"
 
 #include <QDialog>
 #include <QString>
 #include <map>
-#include <vector>
 
-class QComboBox;
 class QLabel;
+class QSlider;
 class QWidget;
 
 namespace quintarn {
@@ -18,6 +18,7 @@ namespace quintarn {
 // Defaults puts every control back to its default; Cancel restores the values found on opening
 // (automatic controls before their manual partners: see ControlRestoreOrder).
 // A value the device refuses is shown as an error and the control shows the device's value again.
+// A view in Qt over CameraSettingsSession, which holds every rule.
 class DeviceDialogSource final : public QDialog {
     Q_OBJECT
 
@@ -34,13 +35,13 @@ public:
     void reject() override;
 
 private:
-    // Re-reads every control's value, range, menu and whether it may change now.
-    void refresh();
-    static void refillMenu(QComboBox& combo, const DeviceControl& control);
+    // Shows every control's value, range, menu and whether it may change now, as last read, and
+    // the device's latest refusal.
+    void showSession();
 
-    DeviceControlSet& controls_;
-    std::vector<DeviceControl> opened_;
+    CameraSettingsSession session_;
     std::map<std::uint32_t, QWidget*> editors_;
+    std::map<std::uint32_t, QSlider*> sliders_;
     QLabel* error_ = nullptr;
     bool refreshing_ = false;
 };

@@ -1,5 +1,6 @@
 #include "window/DeviceDialogs.h"
 
+#include "capture/DeviceDialogTexts.h"
 #include "window/DeviceDialogAudio.h"
 #include "window/DeviceDialogCompression.h"
 #include "window/DeviceDialogDisplay.h"
@@ -59,9 +60,8 @@ std::optional<AudioOptions> DeviceDialogs::showAudioDialog(const std::vector<Aud
 
 bool DeviceDialogs::confirmCapture(const std::string& captureFilePath)
 {
-    QMessageBox box(QMessageBox::Question, QObject::tr("Capture Video"),
-                    QObject::tr("Capture video to %1?\nClick the picture to stop the capture.")
-                        .arg(QString::fromStdString(captureFilePath)),
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(DeviceDialogTexts::kConfirmCaptureTitle),
+                    QString::fromStdString(DeviceDialogTexts::confirmCaptureQuestion(captureFilePath)),
                     QMessageBox::Ok | QMessageBox::Cancel, owner_);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;

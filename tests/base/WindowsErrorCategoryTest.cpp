@@ -1,5 +1,7 @@
 #include "base/win32/WindowsErrorCategory.h"
 
+#include "base/win32/WindowsErrorText.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,10 +15,12 @@ TEST(WindowsErrorCategory, SaysWhatTheErrorIsInWindowsWords)
     // runtime's "Unknown error code", is no message.
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find("Unknown error"), std::string::npos) << message;
-    EXPECT_EQ(message.find("Windows error"), std::string::npos) << message;
+    EXPECT_EQ(message.find("error 0x"), std::string::npos) << message;
     EXPECT_NE(message.back(), '\n') << message;
+    // The one text of the system's errors, as the other failures word them.
+    EXPECT_EQ(message, windowsErrorText(ERROR_FILE_NOT_FOUND));
     // A code Windows has no words for is still named.
-    EXPECT_EQ(std::error_code(0x2FFFFFFF, windowsErrorCategory()).message(), "Windows error 805306367");
+    EXPECT_EQ(std::error_code(0x2FFFFFFF, windowsErrorCategory()).message(), "error 0x2FFFFFFF");
 }
 
 TEST(WindowsErrorCategory, ComparesWithThePortableConditions)

@@ -5,6 +5,7 @@
 #include "capture/CaptureError.h"
 #include "capture/GstCaptureControl.h"
 #include "capture/V4l2DeviceControls.h"
+#include "support/MemoryControlSet.h"
 #include "support/QtApplicationEnvironment.h"
 #include "support/TemporaryFolder.h"
 #include "window/DeviceDialogAudio.h"
@@ -34,68 +35,18 @@
 namespace quintarn {
 namespace {
 
-// A camera's controls in memory: exposure time is inactive while exposure is automatic, and
-// brightness refuses values above 200 as some drivers do despite their range.
-class MemoryControls : public DeviceControlSet {
-public:
-    enum : std::uint32_t { kBrightness = 1, kAutoExposure = 2, kExposure = 3, kBacklight = 4, kReset = 5 };
-
-    MemoryControls()
-    {
-        add({kBrightness, "Brightness", DeviceControl::Kind::Integer, 0, 255, 1, 128, 128, {}, false});
-        add({kAutoExposure,
-             "Auto Exposure",
-             DeviceControl::Kind::Menu,
-             1,
-             3,
-             1,
-             3,
-             3,
-             {{1, "Manual"}, {3, "Aperture Priority"}},
-             false});
-        add({kExposure, "Exposure Time", DeviceControl::Kind::Integer, 3, 2047, 1, 250, 250, {}, false});
-        add({kBacklight, "Backlight Compensation", DeviceControl::Kind::Boolean, 0, 1, 1, 0, 0, {}, false});
-        add({kReset, "Reset Pan/Tilt", DeviceControl::Kind::Button, 0, 0, 0, 0, 0, {}, false});
-    }
-    std::vector<DeviceControl> controls() override
-    {
-        std::vector<DeviceControl> list;
-        for (auto [id, control] : controls_) {
-            control.inactive = id == kExposure && controls_[kAutoExposure].value == 3;
-            list.push_back(control);
-        }
-        return list;
-    }
-    void setValue(std::uint32_t id, std::int32_t value) override
-    {
-        applied.emplace_back(id, value);
-        if (id == kBrightness && value > 200) {
-            throw CaptureError("Cannot set Brightness of /dev/video0: Numerical result out of range");
-        }
-        if (id == kExposure && controls_[kAutoExposure].value == 3) {
-            throw CaptureError("Cannot set Exposure Time of /dev/video0: Permission denied");
-        }
-        controls_[id].value = value;
-    }
-    std::int32_t value(std::uint32_t id) { return controls_[id].value; }
-
-    std::vector<std::pair<std::uint32_t, std::int32_t>> applied;
-
-private:
-    void add(DeviceControl control) { controls_[control.id] = control; }
-    std::map<std::uint32_t, DeviceControl> controls_;
-};
+using testing::MemoryControlSet;
 
 TEST(DeviceDialogSource, ChangesApplyLiveAndCancelRestores)
 {
-    MemoryControls controls;
+    MemoryControlSet controls;
     DeviceDialogSource dialog("HD Camera", controls);
-    auto* brightness = qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControls::kBrightness));
-    auto* autoExposure = qobject_cast<QComboBox*>(dialog.editorFor(MemoryControls::kAutoExposure));
-    auto* exposure = qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControls::kExposure));
-    auto* backlight = qobject_cast<QCheckBox*>(dialog.editorFor(MemoryControls::kBacklight));
+    auto* brightness = qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControlSet::kBrightness));
+    auto* autoExposure = qobject_cast<QComboBox*>(dialog.editorFor(MemoryControlSet::kAutoExposure));
+    auto* exposure = qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControlSet::kExposure));
+    auto* backlight = qobject_cast<QCheckBox*>(dialog.editorFor(MemoryControlSet::kBacklight));
     ASSERT_TRUE(brightness && autoExposure && exposure && backlight);
-    ASSERT_NE(qobject_cast<QPushButton*>(dialog.editorFor(MemoryControls::kReset)), nullptr);
+    ASSERT_NE(qobject_cast<QPushButton*>(dialog.editorFor(MemoryControlSet::kReset)), nullptr);
     EXPECT_EQ(brightness->value(), 128);
     EXPECT_EQ(brightness->maximum(), 255);
     EXPECT_EQ(autoExposure->currentText(), "Aperture Priority");
@@ -103,9 +54,9 @@ TEST(DeviceDialogSource, ChangesApplyLiveAndCancelRestores)
     EXPECT_TRUE(controls.applied.empty()) << "opening changes nothing";
 
     brightness->setValue(150);
-    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 150) << "applied at once";
+    EXPECT_EQ(controls.value(MemoryControlSet::kBrightness), 150) << "applied at once";
     backlight->setChecked(true);
-    EXPECT_EQ(controls.value(MemoryControls::kBacklight), 1);
+    EXPECT_EQ(controls.value(MemoryControlSet::kBacklight), 1);
 
     brightness->setValue(230);  // refused by the device
     EXPECT_EQ(dialog.errorText(), "Cannot set Brightness of /dev/video0: Numerical result out of range");
@@ -114,27 +65,27 @@ TEST(DeviceDialogSource, ChangesApplyLiveAndCancelRestores)
     autoExposure->setCurrentIndex(autoExposure->findText("Manual"));
     EXPECT_TRUE(exposure->isEnabled()) << "manual exposure makes the exposure time adjustable";
     exposure->setValue(500);
-    EXPECT_EQ(controls.value(MemoryControls::kExposure), 500);
+    EXPECT_EQ(controls.value(MemoryControlSet::kExposure), 500);
     EXPECT_TRUE(dialog.errorText().isEmpty());
 
     dialog.reject();  // Cancel
-    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 128);
-    EXPECT_EQ(controls.value(MemoryControls::kBacklight), 0);
-    EXPECT_EQ(controls.value(MemoryControls::kAutoExposure), 3);
+    EXPECT_EQ(controls.value(MemoryControlSet::kBrightness), 128);
+    EXPECT_EQ(controls.value(MemoryControlSet::kBacklight), 0);
+    EXPECT_EQ(controls.value(MemoryControlSet::kAutoExposure), 3);
 }
 
 TEST(DeviceDialogSource, DefaultsPutEveryActiveControlBack)
 {
-    MemoryControls controls;
-    controls.setValue(MemoryControls::kBrightness, 10);
-    controls.setValue(MemoryControls::kBacklight, 1);
+    MemoryControlSet controls;
+    controls.setValue(MemoryControlSet::kBrightness, 10);
+    controls.setValue(MemoryControlSet::kBacklight, 1);
     DeviceDialogSource dialog("HD Camera", controls);
     dialog.restoreDefaults();
-    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 128);
-    EXPECT_EQ(controls.value(MemoryControls::kBacklight), 0);
-    EXPECT_EQ(qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControls::kBrightness))->value(), 128);
+    EXPECT_EQ(controls.value(MemoryControlSet::kBrightness), 128);
+    EXPECT_EQ(controls.value(MemoryControlSet::kBacklight), 0);
+    EXPECT_EQ(qobject_cast<QSpinBox*>(dialog.editorFor(MemoryControlSet::kBrightness))->value(), 128);
     dialog.accept();
-    EXPECT_EQ(controls.value(MemoryControls::kBrightness), 128) << "OK keeps the values";
+    EXPECT_EQ(controls.value(MemoryControlSet::kBrightness), 128) << "OK keeps the values";
 }
 
 TEST(DeviceDialogFormat, OffersSizesAndRatesOfTheChosenPixelFormat)
@@ -206,7 +157,7 @@ void whenModalOpens(std::function<void(QWidget*)> act)
 
 TEST(DeviceDialogSizes, EachDialogFitsItsContentAndShowsItsWholeTitle)
 {
-    MemoryControls controls;
+    MemoryControlSet controls;
     DeviceDialogSource source("HD Camera", controls);
     DeviceDialogFormat format("Test Pattern", {{"I420", 640, 480, 30, 1}, {"I420", 320, 240, 30, 1}},
                               {"I420", 640, 480, 30, 1});

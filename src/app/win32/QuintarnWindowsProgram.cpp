@@ -22,10 +22,13 @@ QuintarnWindowsProgram::QuintarnWindowsProgram()
       window_(std::make_unique<Win32MainWindow>(
           WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))
 {
+    deviceDialogs_.setOwner(window_->handle());
+    ezVidCap1_.setDialogPort(&deviceDialogs_);
 }
 
 QuintarnWindowsProgram::~QuintarnWindowsProgram()
 {
+    ezVidCap1_.setDialogPort(nullptr);
     window_.reset();
 }
 

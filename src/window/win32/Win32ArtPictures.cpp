@@ -5,7 +5,6 @@
 #include <cwctype>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace quintarn {
 
@@ -38,24 +37,13 @@ UniqueBitmap Win32ArtPictures::load(art::Picture picture)
     return bitmap;
 }
 
-UniqueIcon Win32ArtPictures::icon()
+UniqueIcon Win32ArtPictures::icon(int sidePixels)
 {
-    const UniqueBitmap colours = load(art::Picture::Icon);
-    BITMAP facts = {};
-    ::GetObjectW(colours.get(), sizeof facts, &facts);
-    // A mask of zero bits: the colours show everywhere. One bit a pixel, rows of whole 16-bit words.
-    const int maskRowBytes = ((facts.bmWidth + 15) / 16) * 2;
-    const std::vector<BYTE> maskBits(
-        static_cast<std::size_t>(maskRowBytes) * static_cast<std::size_t>(facts.bmHeight), 0);
-    const UniqueBitmap mask(::CreateBitmap(facts.bmWidth, facts.bmHeight, 1, 1, maskBits.data()));
-    ICONINFO parts = {};
-    parts.fIcon = TRUE;
-    parts.hbmMask = mask.get();
-    parts.hbmColor = colours.get();
-    // The icon keeps copies of both bitmaps.
-    UniqueIcon icon(::CreateIconIndirect(&parts));
+    const std::wstring name = utf16FromUtf8(art::kIconResourceName);
+    UniqueIcon icon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), name.c_str(), IMAGE_ICON,
+                                                    sidePixels, sidePixels, LR_DEFAULTCOLOR)));
     if (!icon) {
-        throw std::logic_error("the program's icon cannot be made from its picture");
+        throw std::logic_error(std::string("the program was built without its icon ") + art::kIconFileName);
     }
     return icon;
 }

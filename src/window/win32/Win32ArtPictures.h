@@ -12,8 +12,9 @@ class Win32ArtPictures {
 public:
     // The picture as a device-independent bitmap of its own 24-bit pixels.
     static UniqueBitmap load(art::Picture picture);
-    // The window's icon, made from the icon's bitmap: every pixel shown, none transparent.
-    static UniqueIcon icon();
+    // The program's icon (art::kIconResourceName) at the size that its file holds nearest to
+    // `sidePixels` square, scaled to it when it holds none of that size; its corners transparent.
+    static UniqueIcon icon(int sidePixels);
 };
 
 }  // namespace quintarn

@@ -20,9 +20,12 @@ namespace {
 // no maximize. The controls are not painted over.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
+// The class's icons are the program's own, at the sizes the system shows them at.
 const Win32WindowClass& mainWindowClass(WNDPROC procedure)
 {
-    static const Win32WindowClass windowClass(L"QuintarnMainWindow", procedure);
+    static const Win32WindowClass windowClass(L"QuintarnMainWindow", procedure,
+                                              {Win32ArtPictures::icon(::GetSystemMetrics(SM_CXICON)),
+                                               Win32ArtPictures::icon(::GetSystemMetrics(SM_CXSMICON))});
     return windowClass;
 }
 
@@ -36,8 +39,7 @@ SIZE outerSizeOfClientArea()
 
 }  // namespace
 
-Win32MainWindow::Win32MainWindow(WindowServices services)
-    : ezVidCap1_(services.ezVidCap1), icon_(Win32ArtPictures::icon())
+Win32MainWindow::Win32MainWindow(WindowServices services) : ezVidCap1_(services.ezVidCap1)
 {
     const Win32WindowClass& windowClass = mainWindowClass(&Win32MainWindow::procedure);
     const SIZE outer = outerSizeOfClientArea();
@@ -48,8 +50,6 @@ Win32MainWindow::Win32MainWindow(WindowServices services)
     if (!window_) {
         throw std::system_error(lastWindowsError(), "the main window cannot be made");
     }
-    ::SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.get()));
-    ::SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
 
     createControls();
     logic_ = std::make_unique<MainWindowLogic>(*this, numbers_, std::move(services));

@@ -102,7 +102,6 @@ private:
     Win32LocaleNumberReader numbers_;
     Win32Skin skin_;
     Win32ControlFonts fonts_;
-    UniqueIcon icon_;
     // The window goes last, after the controls inside it.
     UniqueWindow window_;
     UniqueWindow toolTips_;

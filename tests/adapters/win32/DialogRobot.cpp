@@ -129,6 +129,28 @@ std::vector<std::wstring> DialogRobot::comboItems(HWND dialog, int controlId)
     return items;
 }
 
+void DialogRobot::chooseListEntry(HWND dialog, int controlId, int index)
+{
+    const HWND list = ::GetDlgItem(dialog, controlId);
+    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(controlId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+void DialogRobot::typeInto(HWND dialog, int controlId, const std::wstring& text)
+{
+    const HWND field = ::GetDlgItem(dialog, controlId);
+    ::SendMessageW(field, EM_SETSEL, 0, -1);
+    ::SendMessageW(field, WM_CHAR, VK_BACK, 0);  // the selection goes
+    for (const wchar_t character : text) {
+        ::SendMessageW(field, WM_CHAR, character, 0);
+    }
+}
+
+void DialogRobot::click(HWND dialog, int controlId)
+{
+    ::SendMessageW(::GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
+}
+
 bool DialogRobot::showsIcon(HWND dialog)
 {
     bool shown = false;

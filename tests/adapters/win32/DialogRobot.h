@@ -38,6 +38,12 @@ public:
     static void press(HWND dialog, int buttonId);
     // The texts of a combo box's list.
     static std::vector<std::wstring> comboItems(HWND dialog, int controlId);
+    // A user's changes to a dialog's controls, each with the notifications the user's would send,
+    // handled before it returns: the entry at `index` chosen in a drop-down list, `text` typed
+    // over a field's text a character at a time, a click on a button or check box.
+    static void chooseListEntry(HWND dialog, int controlId, int index);
+    static void typeInto(HWND dialog, int controlId, const std::wstring& text);
+    static void click(HWND dialog, int controlId);
     // Whether the dialog holds an icon control that shows an icon.
     static bool showsIcon(HWND dialog);
     // The file name field of a save dialog, with `name` typed into it.

@@ -44,7 +44,17 @@ TEST_F(Win32MainWindowTest, IsAFixedWindowPaintedWithTheSkinAndTheTablesFonts)
     wchar_t title[64] = {};
     ::GetWindowTextW(window.handle(), title, 64);
     EXPECT_STREQ(title, L"Quintarn (250 Edition)");
-    EXPECT_NE(::SendMessageW(window.handle(), WM_GETICON, ICON_BIG, 0), 0);
+    // The program's own icon, large and small, from its window class.
+    for (const int kind : {GCLP_HICON, GCLP_HICONSM}) {
+        const auto icon = reinterpret_cast<HICON>(::GetClassLongPtrW(window.handle(), kind));
+        ICONINFO parts = {};
+        ASSERT_TRUE(icon != nullptr && ::GetIconInfo(icon, &parts)) << kind;
+        const UniqueBitmap colours(parts.hbmColor);
+        const UniqueBitmap mask(parts.hbmMask);
+        BITMAP size = {};
+        ::GetObjectW(colours.get(), sizeof size, &size);
+        EXPECT_EQ(size.bmWidth, ::GetSystemMetrics(kind == GCLP_HICON ? SM_CXICON : SM_CXSMICON));
+    }
 
     // The skin unscaled at the client area's top-left corner, where no control lies.
     const UniqueBitmap skin = Win32ArtPictures::load(art::Picture::Skin);

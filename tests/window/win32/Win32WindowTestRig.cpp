@@ -37,30 +37,45 @@ Win32MainWindow& Win32WindowTestRig::open()
     return *window_;
 }
 
-HWND Win32WindowTestRig::windowAt(int x, int y, POINT& inTarget) const
+namespace {
+
+// The window under a client position of `window` and that position in its own client coordinates.
+HWND windowAt(HWND window, int x, int y, POINT& inTarget)
 {
     POINT onScreen = {x, y};
-    ::ClientToScreen(window_->handle(), &onScreen);
+    ::ClientToScreen(window, &onScreen);
     HWND target = ::WindowFromPoint(onScreen);
     inTarget = onScreen;
     ::ScreenToClient(target, &inTarget);
     return target;
 }
 
-void Win32WindowTestRig::movePointerTo(int x, int y)
+}  // namespace
+
+void sendPointerMove(HWND window, int x, int y)
 {
     POINT at = {};
-    HWND target = windowAt(x, y, at);
+    HWND target = windowAt(window, x, y, at);
     ::SendMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+}
+
+void sendClick(HWND window, int x, int y)
+{
+    POINT at = {};
+    HWND target = windowAt(window, x, y, at);
+    ::SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+void Win32WindowTestRig::movePointerTo(int x, int y)
+{
+    sendPointerMove(window_->handle(), x, y);
     runPendingMessages();
 }
 
 void Win32WindowTestRig::clickAt(int x, int y)
 {
-    POINT at = {};
-    HWND target = windowAt(x, y, at);
-    ::SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-    ::SendMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    sendClick(window_->handle(), x, y);
     runPendingMessages();
 }
 

@@ -59,13 +59,17 @@ public:
     SaveCommands saveCommands{control, messages, saveDialogs, folder.path()};
 
 private:
-    // The window under a client position and that position in its own client coordinates.
-    HWND windowAt(int x, int y, POINT& inTarget) const;
-
     std::unique_ptr<Win32MainWindow> window_;
 };
 
 // Whether this process can show windows at all: Wine needs a display (an X server) for them.
 bool canShowWindows();
+
+// The pointer's moves and clicks at a client position of `window`, each delivered as the system
+// delivers them: to the window that the system's hit test finds there (a label lets the pointer
+// through to the window beneath it), in that window's own coordinates. What the handlers do (a
+// modal dialog) runs before these return.
+void sendPointerMove(HWND window, int x, int y);
+void sendClick(HWND window, int x, int y);
 
 }  // namespace quintarn::testing
