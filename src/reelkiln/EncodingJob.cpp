@@ -282,6 +282,15 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
             encoder.encode(*smoothed);
         }
     }
+    // The encoder still holds back up to its look-ahead (all of a short run): seconds of work at
+    // the slower presets, shown and cancellable frame by frame like the rest.
+    encoder.endInput();
+    while (encoder.writeReadyFrame()) {
+        progress.update(encoder.framesWritten());
+        if (stop.stop_requested()) {
+            return cancelled();
+        }
+    }
     encoder.finish();
     progress.update(encoder.framesWritten());
     return {EncodingStatus::Finished, output.publish(), {}};

@@ -127,33 +127,47 @@ void VideoEncoder::encode(AVFrame& picture)
 
 void VideoEncoder::writePendingPackets()
 {
-    for (;;) {
-        int result = avcodec_receive_packet(codec_.get(), packet_.get());
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
-            return;
-        }
-        if (result < 0) {
-            throw ReelkilnError("the H.264 encoder failed: " + ffmpegErrorText(result));
-        }
-        av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
-        packet_->stream_index = stream_->index;
-        result = av_interleaved_write_frame(container_.get(), packet_.get());  // takes the packet's data
-        if (result < 0) {
-            failWriting(result);
-        }
-        ++framesWritten_;
+    while (writeReadyFrame()) {
     }
+}
+
+bool VideoEncoder::writeReadyFrame()
+{
+    int result = avcodec_receive_packet(codec_.get(), packet_.get());
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
+        return false;
+    }
+    if (result < 0) {
+        throw ReelkilnError("the H.264 encoder failed: " + ffmpegErrorText(result));
+    }
+    av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
+    packet_->stream_index = stream_->index;
+    result = av_interleaved_write_frame(container_.get(), packet_.get());  // takes the packet's data
+    if (result < 0) {
+        failWriting(result);
+    }
+    ++framesWritten_;
+    return true;
+}
+
+void VideoEncoder::endInput()
+{
+    if (inputEnded_) {
+        return;
+    }
+    const int result = avcodec_send_frame(codec_.get(), nullptr);
+    if (result < 0) {
+        throw ReelkilnError("the H.264 encoder failed at the end: " + ffmpegErrorText(result));
+    }
+    inputEnded_ = true;
 }
 
 void VideoEncoder::finish()
 {
-    int result = avcodec_send_frame(codec_.get(), nullptr);
-    if (result < 0) {
-        throw ReelkilnError("the H.264 encoder failed at the end: " + ffmpegErrorText(result));
-    }
+    endInput();
     writePendingPackets();
     // Writes the index and, for faststart, rewrites the file with the index in front.
-    result = av_write_trailer(container_.get());
+    int result = av_write_trailer(container_.get());
     if (result < 0) {
         failWriting(result);
     }

@@ -24,7 +24,13 @@ public:
 
     // Encodes one picture (YUV 4:2:0 of the coded size) as the next frame; its timestamp is set here.
     void encode(AVFrame& picture);
-    // Encodes what the encoder still holds back and completes the file.
+    // Tells the encoder no more pictures come; it then gives out what it holds back (up to its
+    // look-ahead, 40 frames at the medium preset) one frame at a time through writeReadyFrame().
+    void endInput();
+    // Writes the next frame the encoder has ready; false when it has none. After endInput() each
+    // call encodes one frame held back, so a caller can show progress and stop between them.
+    bool writeReadyFrame();
+    // Completes the file: what is still held back, then the index.
     void finish();
 
     std::int64_t framesSent() const { return framesSent_; }
@@ -42,6 +48,7 @@ private:
     AVStream* stream_ = nullptr;  // owned by container_
     std::int64_t framesSent_ = 0;
     std::int64_t framesWritten_ = 0;
+    bool inputEnded_ = false;
 };
 
 }  // namespace quintarn::reelkiln

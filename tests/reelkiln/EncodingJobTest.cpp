@@ -324,6 +324,28 @@ TEST_F(EncodingJobTest, ACancelledVideoLeavesNothingBehind)
     EXPECT_TRUE(namesIn(videos).empty());
 }
 
+// At the medium preset the encoder looks 40 frames ahead, so a run this short is encoded only once
+// all its pictures are in: a cancel must still reach that part, and its progress be shown.
+TEST_F(EncodingJobTest, ACancelWhileTheEncoderWorksThroughItsLookAheadLeavesNothingBehind)
+{
+    writeLatestRun(30, 16, 16);
+    std::filesystem::create_directory(videos);
+    EncodingSettings s = settings();
+    s.preset = "medium";
+    observer.onProgress = [this](const EncodingProgress& progress) {
+        if (progress.frameNumber > 0) {
+            stop.request_stop();
+        }
+    };
+
+    const EncodingOutcome outcome = run(s);
+
+    EXPECT_EQ(outcome.status, EncodingStatus::Cancelled);
+    EXPECT_TRUE(namesIn(videos).empty());
+    ASSERT_FALSE(observer.progressReports.empty());
+    EXPECT_LT(observer.progressReports.back().frameNumber, 30) << "every frame held back was encoded first";
+}
+
 TEST_F(EncodingJobTest, UnreadableFirstFramesShowTheFirstReadableOne)
 {
     writeLatestRun(6, 16, 16);

@@ -20,7 +20,13 @@ public:
         videoHeight = height;
         intendedVideo = video;
     }
-    void progressed(const EncodingProgress& progress) override { progressReports.push_back(progress); }
+    void progressed(const EncodingProgress& progress) override
+    {
+        progressReports.push_back(progress);
+        if (onProgress) {
+            onProgress(progress);
+        }
+    }
     void noticed(const std::string& notice) override
     {
         notices.push_back(notice);
@@ -52,6 +58,7 @@ public:
     std::vector<EncodingProgress> progressReports;
     std::vector<std::string> notices;
     std::function<void(const std::string&)> onNotice;
+    std::function<void(const EncodingProgress&)> onProgress;
 };
 
 }  // namespace quintarn::reelkiln::testing
