@@ -262,8 +262,7 @@ TEST(ReelkilnWindowLogic, TheSmoothVideoIsNamedBesideTheVideoWhateverItsLetters)
         {"clip.mkv", "clip_smooth.mkv"},
     };
     for (const auto& [video, smooth] : cases) {
-        EXPECT_EQ(utf8FromPath(ReelkilnWindowLogic::smoothVideoPath(pathFromUtf8(video))),
-                  utf8FromPath(pathFromUtf8(smooth)));
+        EXPECT_EQ(ReelkilnWindowLogic::smoothVideoPath(pathFromUtf8(video)), pathFromUtf8(smooth)) << video;
     }
 }
 
