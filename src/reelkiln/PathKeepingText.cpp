@@ -15,7 +15,8 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to)
 
 }  // namespace
 
-std::string PathKeepingText::withPathsKeptWhole(const std::string& line, const std::vector<std::string>& wholePaths)
+std::string PathKeepingText::withPathsKeptWhole(const std::string& line,
+                                                const std::vector<std::string>& wholePaths)
 {
     std::string shown = line;
     for (const std::string& path : wholePaths) {

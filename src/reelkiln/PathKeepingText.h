@@ -17,7 +17,8 @@ public:
     static constexpr const char* kWordJoiner = "\xE2\x81\xA0";
 
     // `line` with the spaces of each of `wholePaths` in it made no-break spaces.
-    static std::string withPathsKeptWhole(const std::string& line, const std::vector<std::string>& wholePaths);
+    static std::string withPathsKeptWhole(const std::string& line,
+                                          const std::vector<std::string>& wholePaths);
     // Shown text back as given: no-break spaces become spaces again, word joiners go.
     static std::string givenForm(std::string shown);
 };

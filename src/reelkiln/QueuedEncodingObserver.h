@@ -11,7 +11,10 @@ class WindowThreadQueue;
 // where the logic shows it; calls that come after the window is gone are dropped by the queue.
 class QueuedEncodingObserver : public EncodingObserver {
 public:
-    QueuedEncodingObserver(WindowThreadQueue& queue, ReelkilnWindowLogic& logic) : queue_(queue), logic_(logic) {}
+    QueuedEncodingObserver(WindowThreadQueue& queue, ReelkilnWindowLogic& logic)
+        : queue_(queue), logic_(logic)
+    {
+    }
 
     void framesChosen(const FrameSelection& selection) override;
     void encodingStarted(int frameCount, int width, int height, const std::filesystem::path& video) override;

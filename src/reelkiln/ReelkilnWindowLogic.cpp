@@ -25,7 +25,6 @@ std::string encodingFrame(int current, int frameCount)
     return "Encoding frame " + std::to_string(current) + " of " + std::to_string(frameCount);
 }
 
-constexpr const char* kLookingForFrames = "Looking for frames...";
 constexpr const char* kNoProgramToPlay = "No program to play videos is set up on this desktop";
 constexpr const char* kNoProgramToShowFolders = "No program to show folders is set up on this desktop";
 
@@ -49,38 +48,50 @@ ReelkilnWindowLogic::~ReelkilnWindowLogic()
 
 void ReelkilnWindowLogic::showFirstState()
 {
-    view_.setTitle(workingTitle(false));
     view_.setText(Control::Purpose,
                   "Reelkiln turns the frames that Quintarn saved in a time-lapse run into a video.");
-    view_.setText(Control::Headline, kLookingForFrames);
-    view_.setProgress(0, progressMaximum_);
-    view_.setText(Control::TimeLeft, "");
-    for (const Control hidden : {Control::VideoPath, Control::MissingFrames, Control::Error, Control::UnopenedPath,
-                                 Control::MakeAgainButton, Control::SmoothButton}) {
-        view_.setShown(hidden, false);
-    }
     view_.setText(Control::PlayButton, "Play video");
     view_.setText(Control::ShowFolderButton, "Show folder");
     view_.setText(Control::MakeAgainButton, "Make again");
     view_.setText(Control::SmoothButton, "Smooth flicker");
-    view_.setToolTip(Control::SmoothButton, "Makes a second video beside this one with the brightness changes "
-                                            "between frames evened out");
-    view_.setText(Control::CloseButton, "Cancel");
-    view_.setEnabled(Control::PlayButton, false);
-    view_.setEnabled(Control::ShowFolderButton, false);
+    view_.setToolTip(Control::SmoothButton,
+                     "Makes a second video beside this one with the brightness changes "
+                     "between frames evened out");
     // Paths in the log are kept whole: the frames' folder, and where videos go.
     view_.keepPathsWhole({utf8FromPath(settings_.inputFolder), utf8FromPath(settings_.defaultOutputFolder),
-                          utf8FromPath(settings_.outputFile), utf8FromPath(settings_.outputFile.parent_path())});
+                          utf8FromPath(settings_.outputFile),
+                          utf8FromPath(settings_.outputFile.parent_path())});
+    showWorking(false);
+}
+
+void ReelkilnWindowLogic::showWorking(bool smoothing)
+{
+    view_.setTitle(workingTitle(smoothing));
+    view_.setText(Control::Headline, "Looking for frames...");
+    progressMaximum_ = 1;
+    view_.setProgress(0, progressMaximum_);
+    view_.setShown(Control::Progress, true);
+    view_.setText(Control::TimeLeft, "");
+    view_.setShown(Control::TimeLeft, true);
+    // What only an outcome brings.
+    for (const Control hidden : {Control::VideoPath, Control::MissingFrames, Control::Error,
+                                 Control::UnopenedPath, Control::MakeAgainButton, Control::SmoothButton}) {
+        view_.setShown(hidden, false);
+    }
+    view_.setEnabled(Control::PlayButton, false);
+    view_.setEnabled(Control::ShowFolderButton, false);
+    view_.setText(Control::CloseButton, "Cancel");
 }
 
 std::filesystem::path ReelkilnWindowLogic::smoothVideoPath(const std::filesystem::path& video)
 {
-    return video.parent_path() / (video.stem().native() + std::filesystem::path("_smooth").native() +
-                                  video.extension().native());
+    return video.parent_path() /
+           (video.stem().native() + std::filesystem::path("_smooth").native() + video.extension().native());
 }
 
 EncodingOutcome ReelkilnWindowLogic::makeVideoWithEncodingJob(const EncodingSettings& settings,
-                                                              EncodingObserver& observer, std::stop_token stop)
+                                                              EncodingObserver& observer,
+                                                              std::stop_token stop)
 {
     EncodingJob job(settings, observer);
     return job.run(std::move(stop));
@@ -133,21 +144,8 @@ void ReelkilnWindowLogic::startJob(const EncodingSettings& settings)
     }
     working_ = true;
     smoothing_ = settings.deflickerFrames > 0;
-    view_.setTitle(workingTitle(smoothing_));
     outcome_.reset();
-    view_.setText(Control::Headline, kLookingForFrames);
-    progressMaximum_ = 1;
-    view_.setProgress(0, progressMaximum_);
-    view_.setShown(Control::Progress, true);
-    view_.setText(Control::TimeLeft, "");
-    view_.setShown(Control::TimeLeft, true);
-    for (const Control hidden : {Control::VideoPath, Control::MissingFrames, Control::Error, Control::UnopenedPath,
-                                 Control::MakeAgainButton, Control::SmoothButton}) {
-        view_.setShown(hidden, false);
-    }
-    view_.setEnabled(Control::PlayButton, false);
-    view_.setEnabled(Control::ShowFolderButton, false);
-    view_.setText(Control::CloseButton, "Cancel");
+    showWorking(smoothing_);
     view_.clearDetails();
     // The job runs off the window's thread, so that the window keeps answering while it encodes.
     worker_ = std::jthread([this, settings](std::stop_token stop) {
@@ -172,7 +170,8 @@ void ReelkilnWindowLogic::showSelection(const FrameSelection& selection)
     }
 }
 
-void ReelkilnWindowLogic::showStarted(int frameCount, int width, int height, const std::filesystem::path& video)
+void ReelkilnWindowLogic::showStarted(int frameCount, int width, int height,
+                                      const std::filesystem::path& video)
 {
     progressMaximum_ = frameCount;
     view_.setProgress(0, progressMaximum_);
@@ -215,7 +214,8 @@ void ReelkilnWindowLogic::showOutcome(const EncodingOutcome& outcome)
         view_.setTitle("Reelkiln: the video of the latest time-lapse run");
         video_ = outcome.video;
         view_.setProgress(progressMaximum_, progressMaximum_);
-        view_.setText(Control::Headline, madeBefore ? "The video of these frames was made before" : "Video saved");
+        view_.setText(Control::Headline,
+                      madeBefore ? "The video of these frames was made before" : "Video saved");
         view_.setText(Control::VideoPath, utf8FromPath(outcome.video));
         view_.setShown(Control::VideoPath, true);
         view_.setText(Control::MissingFrames, missingSummary_);

@@ -64,7 +64,10 @@ public:
     // The program's exit code for how the work ended (130 while unfinished or cancelled).
     int exitCode() const { return exitCode_; }
     // Told on the window's thread each time a making of a video ends, with its exit code.
-    void setWhenFinished(std::function<void(int exitCode)> whenFinished) { whenFinished_ = std::move(whenFinished); }
+    void setWhenFinished(std::function<void(int exitCode)> whenFinished)
+    {
+        whenFinished_ = std::move(whenFinished);
+    }
 
     // What the window shows at each step, on the window's thread; the job's news comes here.
     void showSelection(const FrameSelection& selection);
@@ -76,16 +79,19 @@ public:
     // "a/TimeLapse_x.mp4" gives "a/TimeLapse_x_smooth.mp4".
     static std::filesystem::path smoothVideoPath(const std::filesystem::path& video);
     // The program's VideoMaker: an EncodingJob.
-    static EncodingOutcome makeVideoWithEncodingJob(const EncodingSettings& settings, EncodingObserver& observer,
-                                                    std::stop_token stop);
+    static EncodingOutcome makeVideoWithEncodingJob(const EncodingSettings& settings,
+                                                    EncodingObserver& observer, std::stop_token stop);
 
 private:
     void showFirstState();
+    // Looking for frames, nothing to open yet; the title for a video or its smoothing.
+    void showWorking(bool smoothing);
     void startJob(const EncodingSettings& settings);
     void stopWorking();
     // `noProgram`: what the window says when the desktop has no program to open it.
     void openWithDesktop(const std::filesystem::path& path, const std::string& noProgram);
-    void showCannotOpen(const std::filesystem::path& path, const std::string& noProgram, const std::string& why);
+    void showCannotOpen(const std::filesystem::path& path, const std::string& noProgram,
+                        const std::string& why);
 
     const EncodingSettings settings_;
     ReelkilnView& view_;

@@ -48,7 +48,10 @@ public:
     // ReelkilnView.
     void setTitle(const std::string& title) override { title_ = title; }
     void setText(ReelkilnControl control, const std::string& text) override { state(control).text = text; }
-    void setToolTip(ReelkilnControl control, const std::string& text) override { state(control).toolTip = text; }
+    void setToolTip(ReelkilnControl control, const std::string& text) override
+    {
+        state(control).toolTip = text;
+    }
     void setShown(ReelkilnControl control, bool shown) override { state(control).shown = shown; }
     void setEnabled(ReelkilnControl control, bool enabled) override { state(control).enabled = enabled; }
     void setProgress(int value, int maximum) override { progress_.push_back({value, maximum}); }

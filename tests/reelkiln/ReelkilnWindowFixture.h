@@ -51,5 +51,4 @@ protected:
     RecordingOpener opener;
 };
 
-
 }  // namespace quintarn::reelkiln

@@ -2,12 +2,13 @@
 // the window shows at each step, which buttons it offers, the exit codes, the hand-over from the
 // worker's and the opener's threads, and closing while it works. Plain C++: these run in the Linux
 // build and under Wine alike.
+#include "reelkiln/ReelkilnWindowLogic.h"
+
 #include "GatedVideoMaker.h"
 #include "RecordingOpener.h"
 #include "RecordingReelkilnView.h"
 #include "base/PathText.h"
 #include "reelkiln/FrameSelector.h"
-#include "reelkiln/ReelkilnWindowLogic.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +38,10 @@ protected:
         settings.defaultOutputFolder = pathFromUtf8("/home/me/Zeitraffer été/Videos");
         return settings;
     }
-    std::filesystem::path video() const { return settings().defaultOutputFolder / "TimeLapse_20260105-093000.mp4"; }
+    std::filesystem::path video() const
+    {
+        return settings().defaultOutputFolder / "TimeLapse_20260105-093000.mp4";
+    }
 
     void build(const EncodingSettings& given = settings())
     {
@@ -72,8 +76,9 @@ protected:
         EXPECT_TRUE(logic->working());
         EXPECT_FALSE(view[Control::PlayButton].enabled);
         EXPECT_FALSE(view[Control::ShowFolderButton].enabled);
-        for (const Control hidden : {Control::VideoPath, Control::MissingFrames, Control::Error,
-                                     Control::UnopenedPath, Control::MakeAgainButton, Control::SmoothButton}) {
+        for (const Control hidden :
+             {Control::VideoPath, Control::MissingFrames, Control::Error, Control::UnopenedPath,
+              Control::MakeAgainButton, Control::SmoothButton}) {
             EXPECT_FALSE(view[hidden].shown) << static_cast<int>(hidden);
         }
         EXPECT_TRUE(view[Control::Progress].shown);
@@ -195,15 +200,17 @@ std::string nameOf(const ::testing::TestParamInfo<OutcomeCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ReelkilnWindowOutcomeTest,
-    ::testing::Values(
-        OutcomeCase{EncodingStatus::Finished, "", "Video saved", "Reelkiln: the video of the latest time-lapse run", 0},
-        OutcomeCase{EncodingStatus::AlreadyMade, "the video of these frames was made before",
-                    "The video of these frames was made before", "Reelkiln: the video of the latest time-lapse run",
-                    0},
-        OutcomeCase{EncodingStatus::NoFrames, "no frames found in Images: TimeLapse_001.BMP is missing",
-                    "No video made", "Reelkiln: no video of the latest time-lapse run", 3},
-        OutcomeCase{EncodingStatus::Failed, "cannot write TimeLapse_1.mp4: No space left on device",
-                    "No video made", "Reelkiln: no video of the latest time-lapse run", 1}),
+    ::testing::Values(OutcomeCase{EncodingStatus::Finished, "", "Video saved",
+                                  "Reelkiln: the video of the latest time-lapse run", 0},
+                      OutcomeCase{EncodingStatus::AlreadyMade, "the video of these frames was made before",
+                                  "The video of these frames was made before",
+                                  "Reelkiln: the video of the latest time-lapse run", 0},
+                      OutcomeCase{EncodingStatus::NoFrames,
+                                  "no frames found in Images: TimeLapse_001.BMP is missing", "No video made",
+                                  "Reelkiln: no video of the latest time-lapse run", 3},
+                      OutcomeCase{EncodingStatus::Failed,
+                                  "cannot write TimeLapse_1.mp4: No space left on device", "No video made",
+                                  "Reelkiln: no video of the latest time-lapse run", 1}),
     nameOf);
 
 TEST_F(ReelkilnWindowLogicTest, MakeAgainMakesAFreshVideoOfTheSameFrames)
@@ -250,7 +257,8 @@ TEST_F(ReelkilnWindowLogicTest, SmoothFlickerMakesASecondVideoBesideTheFirst)
     maker.finish({EncodingStatus::Finished, smooth.outputFile, {}});
     ASSERT_TRUE(deliverUntil([this] { return !logic->working(); }));
     EXPECT_EQ(view[Control::VideoPath].text, utf8FromPath(smooth.outputFile));
-    EXPECT_FALSE(view[Control::SmoothButton].shown) << "a smooth video of a smooth video smooths nothing more";
+    EXPECT_FALSE(view[Control::SmoothButton].shown)
+        << "a smooth video of a smooth video smooths nothing more";
     EXPECT_EQ(view.title(), "Reelkiln: the video of the latest time-lapse run");
 }
 
@@ -333,7 +341,8 @@ TEST_F(ReelkilnWindowLogicTest, AnOpenerFailureToldAfterTheWindowIsGoneReachesNo
 TEST_F(ReelkilnWindowLogicTest, ClosingCancelsOnlyWorkThatIsUnderWay)
 {
     enum class When { Working, SavedButNotYetShown, Shown };
-    const std::pair<When, int> cases[] = {{When::Working, 130}, {When::SavedButNotYetShown, 0}, {When::Shown, 0}};
+    const std::pair<When, int> cases[] = {
+        {When::Working, 130}, {When::SavedButNotYetShown, 0}, {When::Shown, 0}};
     for (const auto& [when, exitCode] : cases) {
         build();
         view.waitForDeliveryRequest(0ms);  // none left from the case before

@@ -38,7 +38,8 @@ EncodingSettings RunOfFrames::slowSettings() const
     return settingsWithPreset("slow");
 }
 
-void RunOfFrames::writeFrame(int number, const TestBitmap& bitmap, std::chrono::system_clock::time_point now) const
+void RunOfFrames::writeFrame(int number, const TestBitmap& bitmap,
+                             std::chrono::system_clock::time_point now) const
 {
     const auto path = folder_ / "Images" / FrameSelector::frameFileName(number);
     bitmap.write(path);

@@ -1,5 +1,7 @@
 // Reelkiln's Win32 window: a real window under Wine (scripts/test-windows.sh gives it an Xvfb),
 // driven from inside the test as a user would, making real videos of small frames.
+#include "reelkiln/win32/Win32ReelkilnWindow.h"
+
 #include "RecordingOpener.h"
 #include "RunOfFrames.h"
 #include "base/PathText.h"
@@ -7,7 +9,6 @@
 #include "reelkiln/PathKeepingText.h"
 #include "reelkiln/win32/Win32DetailsLog.h"
 #include "reelkiln/win32/Win32ProgressWindow.h"
-#include "reelkiln/win32/Win32ReelkilnWindow.h"
 #include "support/TemporaryFolder.h"
 #include "window/win32/SelectedObject.h"
 #include "window/win32/Win32MessageLoop.h"
@@ -28,7 +29,8 @@ using Control = ReelkilnControl;
 std::string textOf(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return utf8FromUtf16(text);
 }
 
@@ -215,7 +217,8 @@ TEST_P(Win32ReelkilnWindowStopTest, LeavesNothingBehind)
     EXPECT_TRUE(frames.videoNames().empty()) << ::testing::PrintToString(frames.videoNames());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Win32ReelkilnWindowStopTest, ::testing::Values("cancelButton", "escape", "systemClose"));
+INSTANTIATE_TEST_SUITE_P(Ways, Win32ReelkilnWindowStopTest,
+                         ::testing::Values("cancelButton", "escape", "systemClose"));
 
 // As Reelkiln.exe runs it: a close from another thread (Ctrl+C, the console closing) in the
 // middle of the video cancels it.
@@ -225,7 +228,8 @@ TEST_F(Win32ReelkilnWindowTest, TheProgramsWindowClosedFromAnotherThreadLeavesNo
     Win32ProgressWindow programWindow(opener);
     std::jthread closer([&](std::stop_token stop) {
         const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (!stop.stop_requested() && frames.videoNames().empty() && std::chrono::steady_clock::now() < deadline) {
+        while (!stop.stop_requested() && frames.videoNames().empty() &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(20ms);
         }
         EXPECT_FALSE(frames.videoNames().empty()) << "no unfinished file while encoding";

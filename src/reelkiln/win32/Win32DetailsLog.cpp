@@ -25,7 +25,8 @@ bool isBreak(wchar_t character)
 std::wstring textOf(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -135,7 +136,8 @@ void Win32DetailsLog::copySelection() const
     std::memcpy(place, given.c_str(), bytes);
     ::GlobalUnlock(memory.get());
     const OpenClipboard clipboard(box_.get());
-    if (clipboard.isOpen() && ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) {
+    if (clipboard.isOpen() && ::EmptyClipboard() &&
+        ::SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr) {
         memory.release();  // the clipboard's now
     }
 }

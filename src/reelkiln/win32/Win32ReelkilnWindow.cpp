@@ -32,8 +32,8 @@ Win32ReelkilnWindow::Win32ReelkilnWindow(EncodingSettings settings, DesktopOpene
 {
     const Win32WindowClass& windowClass = reelkilnWindowClass(&Win32ReelkilnWindow::procedure);
     window_.reset(::CreateWindowExW(WS_EX_CONTROLPARENT, windowClass.name(), L"Reelkiln", kWindowStyle,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                    ::GetModuleHandleW(nullptr), this));
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                    nullptr, ::GetModuleHandleW(nullptr), this));
     if (!window_) {
         throw std::system_error(lastWindowsError(), "Reelkiln's window cannot be made");
     }
@@ -42,8 +42,9 @@ Win32ReelkilnWindow::Win32ReelkilnWindow(EncodingSettings settings, DesktopOpene
     logic_ = std::make_unique<ReelkilnWindowLogic>(std::move(settings), view, opener, std::move(makeVideo));
     // The first size: the smallest that holds the controls, and some more lines of the log.
     const SIZE smallest = smallestClientSize();
-    const SIZE outer = outerSizeOf({smallest.cx, smallest.cy + 4 * heightOf(ReelkilnControl::TimeLeft, smallest.cx)});
-    ::SetWindowPos(window_.get(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE outer = outerSizeOf({smallest.cx, smallest.cy + 4 * lineHeight()});
+    ::SetWindowPos(window_.get(), nullptr, 0, 0, outer.cx, outer.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
 }
 
@@ -137,7 +138,8 @@ LRESULT Win32ReelkilnWindow::handleMessage(UINT message, WPARAM wParam, LPARAM l
     }
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == controlHandle(ReelkilnControl::Error)) {
-            return reinterpret_cast<LRESULT>(colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+            return reinterpret_cast<LRESULT>(
+                colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
         }
         return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     case WM_SIZE:

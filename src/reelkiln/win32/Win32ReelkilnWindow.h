@@ -31,8 +31,9 @@ namespace quintarn::reelkiln {
 class Win32ReelkilnWindow final : private ReelkilnView {
 public:
     // The window, hidden. Throws std::system_error when the system refuses it.
-    Win32ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
-                        ReelkilnWindowLogic::VideoMaker makeVideo = &ReelkilnWindowLogic::makeVideoWithEncodingJob);
+    Win32ReelkilnWindow(
+        EncodingSettings settings, DesktopOpener& opener,
+        ReelkilnWindowLogic::VideoMaker makeVideo = &ReelkilnWindowLogic::makeVideoWithEncodingJob);
     ~Win32ReelkilnWindow() override;
     Win32ReelkilnWindow(const Win32ReelkilnWindow&) = delete;
     Win32ReelkilnWindow& operator=(const Win32ReelkilnWindow&) = delete;
@@ -67,6 +68,8 @@ private:
     void createControls();
     // Puts the shown controls in their places for the client area's size.
     void layOut();
+    // The height of a line of text in the window's font, in pixels.
+    int lineHeight() const;
     // The height the control needs at `width` pixels: wrapped text measured in its font.
     int heightOf(ReelkilnControl control, int width) const;
     int buttonWidthOf(ReelkilnControl button) const;

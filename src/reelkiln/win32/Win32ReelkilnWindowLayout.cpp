@@ -28,9 +28,9 @@ int idOf(ReelkilnControl control)
 
 // The controls stacked above the log, in their order from the top.
 constexpr ReelkilnControl kStacked[] = {
-    ReelkilnControl::Purpose,   ReelkilnControl::Headline,      ReelkilnControl::Progress,
-    ReelkilnControl::TimeLeft,  ReelkilnControl::VideoPath,     ReelkilnControl::MissingFrames,
-    ReelkilnControl::Error,     ReelkilnControl::UnopenedPath,
+    ReelkilnControl::Purpose,  ReelkilnControl::Headline,     ReelkilnControl::Progress,
+    ReelkilnControl::TimeLeft, ReelkilnControl::VideoPath,    ReelkilnControl::MissingFrames,
+    ReelkilnControl::Error,    ReelkilnControl::UnopenedPath,
 };
 // The buttons from the left; the close button stands alone at the right.
 constexpr ReelkilnControl kLeftButtons[] = {ReelkilnControl::PlayButton, ReelkilnControl::ShowFolderButton,
@@ -77,7 +77,8 @@ bool isShown(HWND control)
 std::wstring textOf(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -135,34 +136,42 @@ void Win32ReelkilnWindow::createControls()
     toolTips_ = std::make_unique<Win32ToolTips>(window_.get());
 }
 
+int Win32ReelkilnWindow::lineHeight() const
+{
+    const WindowDc dc(window_.get());
+    const SelectedObject font(dc.get(), font_.get());
+    TEXTMETRICW metrics = {};
+    ::GetTextMetricsW(dc.get(), &metrics);
+    return metrics.tmHeight;
+}
+
 int Win32ReelkilnWindow::heightOf(ReelkilnControl control, int width) const
 {
+    if (control == ReelkilnControl::Progress) {
+        return lineHeight() + scaled(4);
+    }
+    if (control == ReelkilnControl::UnopenedPath) {
+        return lineHeight() + scaled(8);  // its border and the space inside it
+    }
+    if (isButton(control)) {
+        return lineHeight() + scaled(10);
+    }
+    // Text wrapped at the control's width in its font (the headline's is bold), one line at least.
     HWND handle = controlHandle(control);
     const WindowDc dc(handle);
     const SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(handle, WM_GETFONT, 0, 0)));
     TEXTMETRICW metrics = {};
     ::GetTextMetricsW(dc.get(), &metrics);
-    const int line = metrics.tmHeight;
-    if (control == ReelkilnControl::Progress) {
-        return line + scaled(4);
-    }
-    if (control == ReelkilnControl::UnopenedPath) {
-        return line + scaled(8);  // its border and the space inside it
-    }
-    if (isButton(control)) {
-        return line + scaled(10);
-    }
-    // Text wrapped at the control's width, one line at least.
-    std::wstring text = textOf(handle);
+    const std::wstring text = textOf(handle);
     if (text.empty()) {
-        return line;
+        return metrics.tmHeight;
     }
     // An edit box keeps a margin inside its edges.
     const int textWidth = control == ReelkilnControl::VideoPath ? width - scaled(6) : width;
     RECT area = {0, 0, std::max(textWidth, 1), 0};
     ::DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &area,
                 DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-    return std::max<int>(area.bottom - area.top, line);
+    return std::max<int>(area.bottom - area.top, metrics.tmHeight);
 }
 
 int Win32ReelkilnWindow::buttonWidthOf(ReelkilnControl button) const
@@ -194,7 +203,7 @@ SIZE Win32ReelkilnWindow::smallestClientSize() const
         }
     }
     // Three lines of the log at least, and the buttons.
-    height += 3 * heightOf(ReelkilnControl::TimeLeft, 1) + scaled(8) + gap + heightOf(ReelkilnControl::CloseButton, 0);
+    height += 3 * lineHeight() + scaled(8) + gap + heightOf(ReelkilnControl::CloseButton, 0);
     return {width, height};
 }
 
@@ -222,7 +231,7 @@ void Win32ReelkilnWindow::layOut()
     }
     const int buttonHeight = heightOf(ReelkilnControl::CloseButton, 0);
     const int buttonsTop = client.bottom - margin - buttonHeight;
-    const int smallestLog = 3 * heightOf(ReelkilnControl::TimeLeft, 1) + scaled(8);
+    const int smallestLog = 3 * lineHeight() + scaled(8);
     place(details_->handle(), margin, top, width, std::max(buttonsTop - gap - top, smallestLog));
     int left = margin;
     for (const ReelkilnControl button : kLeftButtons) {
@@ -234,13 +243,15 @@ void Win32ReelkilnWindow::layOut()
         }
     }
     const int closeWidth = buttonWidthOf(ReelkilnControl::CloseButton);
-    place(controlHandle(ReelkilnControl::CloseButton), client.right - margin - closeWidth, buttonsTop, closeWidth,
-          buttonHeight);
+    place(controlHandle(ReelkilnControl::CloseButton), client.right - margin - closeWidth, buttonsTop,
+          closeWidth, buttonHeight);
     // Grown when what it shows now needs more room (a long error, a button more) than it has.
     const SIZE smallest = smallestClientSize();
     if (smallest.cx > client.right || smallest.cy > client.bottom) {
-        const SIZE outer = outerSizeOf({std::max(smallest.cx, client.right), std::max(smallest.cy, client.bottom)});
-        ::SetWindowPos(window_.get(), nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const SIZE outer =
+            outerSizeOf({std::max(smallest.cx, client.right), std::max(smallest.cy, client.bottom)});
+        ::SetWindowPos(window_.get(), nullptr, 0, 0, outer.cx, outer.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 

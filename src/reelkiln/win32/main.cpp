@@ -76,7 +76,8 @@ int main()
     ShellDesktopOpener opener;
     Win32ProgressWindow window(opener);
     try {
-        return ReelkilnProgram::run(arguments, &window, std::cout, std::cerr, ::_isatty(::_fileno(stderr)) != 0);
+        return ReelkilnProgram::run(arguments, &window, std::cout, std::cerr,
+                                    ::_isatty(::_fileno(stderr)) != 0);
     } catch (const std::exception& error) {
         // The window could not be made, or failed: the work it was doing was cancelled with it.
         std::cerr << "Reelkiln: " << error.what() << '\n';

@@ -7,9 +7,10 @@
 namespace quintarn {
 
 Win32ToolTips::Win32ToolTips(HWND owner)
-    : owner_(owner), toolTips_(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
-                                                 nullptr, ::GetModuleHandleW(nullptr), nullptr))
+    : owner_(owner),
+      toolTips_(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr))
 {
 }
 
@@ -27,7 +28,8 @@ void Win32ToolTips::set(HWND control, const std::string& text)
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = wide.data();
     const bool known = !tools_.insert(control).second;
-    ::SendMessageW(toolTips_.get(), known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(toolTips_.get(), known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0,
+                   reinterpret_cast<LPARAM>(&tool));
 }
 
 }  // namespace quintarn
