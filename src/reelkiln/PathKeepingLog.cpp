@@ -1,5 +1,7 @@
 #include "reelkiln/PathKeepingLog.h"
 
+#include "reelkiln/PathKeepingText.h"
+
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -9,7 +11,6 @@ namespace quintarn::reelkiln {
 namespace {
 
 constexpr QChar kWordJoiner(0x2060);
-constexpr QChar kNoBreakSpace(0x00A0);
 
 }  // namespace
 
@@ -33,24 +34,19 @@ QString PathKeepingLog::logText() const
 
 QString PathKeepingLog::shownForm(const QString& line, const QStringList& wholePaths)
 {
-    QString shown = line;
+    std::vector<std::string> paths;
     for (const QString& path : wholePaths) {
-        if (path.isEmpty() || !path.contains(QLatin1Char(' '))) {
-            continue;
-        }
-        QString kept = path;
-        kept.replace(QLatin1Char(' '), kNoBreakSpace);
-        shown.replace(path, kept);
+        paths.push_back(path.toStdString());
     }
+    QString shown = QString::fromStdString(PathKeepingText::withPathsKeptWhole(line.toStdString(), paths));
+    // Qt's layout may break after any "/".
     shown.replace(QLatin1Char('/'), QString(QLatin1Char('/')) + kWordJoiner);
     return shown;
 }
 
 QString PathKeepingLog::givenForm(QString shown)
 {
-    shown.remove(kWordJoiner);
-    shown.replace(kNoBreakSpace, QLatin1Char(' '));
-    return shown;
+    return QString::fromStdString(PathKeepingText::givenForm(shown.toStdString()));
 }
 
 QMimeData* PathKeepingLog::createMimeDataFromSelection() const

@@ -5,10 +5,11 @@
 
 namespace quintarn::reelkiln {
 
-// Reelkiln's log of what it did: lines wrapped at the widget's width at spaces, but never inside
-// a path, so a folder's path reads and copies in one piece. Text layout may break a line after
-// any "/", so each "/" is shown followed by an invisible word joiner, and the spaces of the paths
-// it is told about are shown as no-break spaces; what is copied is the text as it was given.
+// Reelkiln's details log in the Qt window: lines wrapped at the widget's width at spaces, but never
+// inside a path, so a folder's path reads and copies in one piece. The spaces of the paths it is
+// told about are shown as no-break spaces (PathKeepingText), and as Qt's text layout may break a
+// line after any "/", each "/" is shown followed by an invisible word joiner; what is copied is
+// the text as it was given.
 class PathKeepingLog : public QPlainTextEdit {
     Q_OBJECT
 

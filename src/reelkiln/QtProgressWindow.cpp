@@ -32,6 +32,9 @@ int QtProgressWindow::run(const EncodingSettings& settings)
     {
         const std::lock_guard lock(mutex_);
         shown_ = &window;
+        if (closeAsked_) {
+            QMetaObject::invokeMethod(&window, "close", Qt::QueuedConnection);
+        }
     }
     window.show();
     window.start();
@@ -46,6 +49,7 @@ int QtProgressWindow::run(const EncodingSettings& settings)
 void QtProgressWindow::closeFromAnyThread()
 {
     const std::lock_guard lock(mutex_);
+    closeAsked_ = true;
     if (shown_ != nullptr) {
         QMetaObject::invokeMethod(shown_, "close", Qt::QueuedConnection);
     }

@@ -18,6 +18,8 @@ public:
     // A display is there when the environment names one (X11, Wayland, or a Qt platform).
     bool canShow() const override;
     int run(const EncodingSettings& settings) override;
+    // Closes the window as its close button does; a close asked for before the window is made
+    // closes it as soon as it is.
     void closeFromAnyThread() override;
 
 private:
@@ -27,6 +29,7 @@ private:
     // The window a close request reaches, guarded so that it never reaches a window that is gone.
     std::mutex mutex_;
     QWidget* shown_ = nullptr;
+    bool closeAsked_ = false;
 };
 
 }  // namespace quintarn::reelkiln

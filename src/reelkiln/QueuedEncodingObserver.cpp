@@ -1,39 +1,31 @@
 #include "reelkiln/QueuedEncodingObserver.h"
 
-#include "reelkiln/ReelkilnWindow.h"
-
-#include <QMetaObject>
+#include "reelkiln/ReelkilnWindowLogic.h"
+#include "reelkiln/WindowThreadQueue.h"
 
 namespace quintarn::reelkiln {
 
 void QueuedEncodingObserver::framesChosen(const FrameSelection& selection)
 {
-    QMetaObject::invokeMethod(
-        &window_, [window = &window_, selection] { window->showSelection(selection); }, Qt::QueuedConnection);
+    queue_.post([logic = &logic_, selection] { logic->showSelection(selection); });
 }
 
 void QueuedEncodingObserver::encodingStarted(int frameCount, int width, int height,
                                              const std::filesystem::path& video)
 {
-    QMetaObject::invokeMethod(
-        &window_,
-        [window = &window_, frameCount, width, height, video] {
-            window->showStarted(frameCount, width, height, video);
-        },
-        Qt::QueuedConnection);
+    queue_.post([logic = &logic_, frameCount, width, height, video] {
+        logic->showStarted(frameCount, width, height, video);
+    });
 }
 
 void QueuedEncodingObserver::progressed(const EncodingProgress& progress)
 {
-    QMetaObject::invokeMethod(
-        &window_, [window = &window_, progress] { window->showProgress(progress); }, Qt::QueuedConnection);
+    queue_.post([logic = &logic_, progress] { logic->showProgress(progress); });
 }
 
 void QueuedEncodingObserver::noticed(const std::string& notice)
 {
-    QMetaObject::invokeMethod(
-        &window_, [window = &window_, text = QString::fromStdString(notice)] { window->showNotice(text); },
-        Qt::QueuedConnection);
+    queue_.post([logic = &logic_, notice] { logic->showNotice(notice); });
 }
 
 }  // namespace quintarn::reelkiln

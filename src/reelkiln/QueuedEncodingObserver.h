@@ -4,13 +4,17 @@
 
 namespace quintarn::reelkiln {
 
-class ReelkilnWindow;
+class ReelkilnWindowLogic;
+class WindowThreadQueue;
 
-// Hands what the encoding thread hears over to the window's thread, as queued calls; calls that
-// arrive after the window is gone are dropped by Qt.
+// Hands what the encoding thread hears over to the window's thread, through the window's queue,
+// where the logic shows it; calls that come after the window is gone are dropped by the queue.
 class QueuedEncodingObserver : public EncodingObserver {
 public:
-    explicit QueuedEncodingObserver(ReelkilnWindow& window) : window_(window) {}
+    QueuedEncodingObserver(WindowThreadQueue& queue, ReelkilnWindowLogic& logic)
+        : queue_(queue), logic_(logic)
+    {
+    }
 
     void framesChosen(const FrameSelection& selection) override;
     void encodingStarted(int frameCount, int width, int height, const std::filesystem::path& video) override;
@@ -18,7 +22,8 @@ public:
     void noticed(const std::string& notice) override;
 
 private:
-    ReelkilnWindow& window_;
+    WindowThreadQueue& queue_;
+    ReelkilnWindowLogic& logic_;
 };
 
 }  // namespace quintarn::reelkiln

@@ -25,9 +25,6 @@ int ReelkilnProgram::run(const std::vector<std::string>& arguments, ProgressWind
     const CommandLineOptions& options = *parsed.options;
     if (options.help) {
         out << CommandLine::usage();
-        if (window == nullptr) {
-            out << "\nThis build has no window yet: without options it works as with --no-window.\n";
-        }
         return 0;
     }
     // The encoder's own chatter is of no use to the user; its errors come back as error codes.

@@ -17,8 +17,8 @@ public:
     static constexpr int failedExitCode = 1;
     static constexpr int badArgumentsExitCode = 2;
 
-    // `arguments` without the program's name, UTF-8. `window` null: a build without a window makes
-    // the video as --no-window does. `out` takes the saved video's path (and --help), `err` the
+    // `arguments` without the program's name, UTF-8. `window` null: the video is made as
+    // --no-window makes it. `out` takes the saved video's path (and --help), `err` the
     // progress and messages; `errIsTerminal` rewrites the progress line in place.
     static int run(const std::vector<std::string>& arguments, ProgressWindow* window, std::ostream& out,
                    std::ostream& err, bool errIsTerminal);

@@ -1,17 +1,14 @@
 #pragma once
 
 #include "reelkiln/DesktopOpener.h"
-#include "reelkiln/EncodingOutcome.h"
 #include "reelkiln/EncodingProgress.h"
 #include "reelkiln/EncodingSettings.h"
-#include "reelkiln/FrameSelection.h"
+#include "reelkiln/ReelkilnView.h"
+#include "reelkiln/ReelkilnWindowLogic.h"
 
 #include <QWidget>
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
-#include <thread>
 
 class QLabel;
 class QLineEdit;
@@ -21,18 +18,11 @@ class QPushButton;
 namespace quintarn::reelkiln {
 
 class PathKeepingLog;
-class QueuedEncodingObserver;
 
-// Reelkiln's small window. Its title and first line say what it is doing and for whom ("Reelkiln:
-// making the video of the latest time-lapse run"), so a window that appears after a run explains
-// itself. Then "Encoding frame N of M" with a progress bar and the time left while
-// the video is made on a thread of its own; then the saved video's path with buttons to play it
-// and to show its folder, or what went wrong. Which frames were used, missing or left out, and
-// any frame that had to be replaced, are listed below. When the video of these frames was made
-// before, it is shown instead, with "Make again". A saved video can be made again with its
-// flicker smoothed, beside the first. Closing the window while it works cancels the video and
-// leaves nothing behind.
-class ReelkilnWindow : public QWidget {
+// Reelkiln's small window in Qt: a view over ReelkilnWindowLogic, which holds what it shows at
+// each step and every rule. It lays out the controls, shows what the logic tells it and passes the
+// clicks and its close on.
+class ReelkilnWindow : public QWidget, private ReelkilnView {
     Q_OBJECT
 
 public:
@@ -40,21 +30,17 @@ public:
     ~ReelkilnWindow() override;
 
     // Starts making the video.
-    void start();
-    // Frames the "Smooth flicker" button averages brightness over.
-    static constexpr int smoothingFrames = 5;
-    // "a/TimeLapse_x.mp4" gives "a/TimeLapse_x_smooth.mp4".
-    static std::filesystem::path smoothVideoPath(const std::filesystem::path& video);
-    bool working() const { return working_; }
+    void start() { logic_->start(); }
+    static constexpr int smoothingFrames = ReelkilnWindowLogic::smoothingFrames;
+    static std::filesystem::path smoothVideoPath(const std::filesystem::path& video)
+    {
+        return ReelkilnWindowLogic::smoothVideoPath(video);
+    }
+    bool working() const { return logic_->working(); }
     // The program's exit code for how the work ended (130 while unfinished or cancelled).
-    int exitCode() const { return exitCode_; }
-
-    // What the window shows at each step; called on the window's thread.
-    void showSelection(const FrameSelection& selection);
-    void showStarted(int frameCount, int width, int height, const std::filesystem::path& video);
-    void showProgress(const EncodingProgress& progress);
-    void showNotice(const QString& notice);
-    void showOutcome(const EncodingOutcome& outcome);
+    int exitCode() const { return logic_->exitCode(); }
+    // Shows the encoder's progress as if it had come from the job.
+    void showProgress(const EncodingProgress& progress) { logic_->showProgress(progress); }
 
 signals:
     void finished(int exitCode);
@@ -63,26 +49,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void startJob(const EncodingSettings& settings);
-    // `noProgram`: what the window says when the desktop has no program to open it.
-    void openWithDesktop(const std::filesystem::path& path, const QString& noProgram);
-    void showCannotOpen(const std::filesystem::path& path, const QString& noProgram, const QString& why);
-    void stopWorking();
+    // ReelkilnView.
+    void setTitle(const std::string& title) override;
+    void setText(ReelkilnControl control, const std::string& text) override;
+    void setToolTip(ReelkilnControl control, const std::string& text) override;
+    void setShown(ReelkilnControl control, bool shown) override;
+    void setEnabled(ReelkilnControl control, bool enabled) override;
+    void setProgress(int value, int maximum) override;
+    void giveFocus(ReelkilnControl control) override;
+    void keepPathsWhole(const std::vector<std::string>& paths) override;
+    void appendDetail(const std::string& line) override;
+    void clearDetails() override;
+    void closeWindow() override;
+    void requestDelivery() override;
 
-    // Hands the opener's late failures (told on its thread) to this window while it exists.
-    struct OpenerRelay;
-
-    const EncodingSettings settings_;
-    DesktopOpener& opener_;
-    std::shared_ptr<OpenerRelay> openerRelay_;
-    std::unique_ptr<QueuedEncodingObserver> observer_;
-    std::jthread worker_;
-    std::optional<EncodingOutcome> outcome_;  // written by the worker before it ends
-    bool working_ = false;
-    bool smoothing_ = false;  // the job under way, or the last one, smooths flicker
-    int exitCode_ = 130;
-    std::filesystem::path video_;
-    std::string missingSummary_;  // from the frame choice, e.g. "1 frame was missing (...)."
+    QWidget* widgetOf(ReelkilnControl control) const;
 
     QLabel* purpose_;
     QLabel* headline_;
@@ -98,6 +79,8 @@ private:
     QPushButton* makeAgain_;
     QPushButton* smooth_;
     QPushButton* close_;
+    // Made last, after the controls it writes to; gone first.
+    std::unique_ptr<ReelkilnWindowLogic> logic_;
 };
 
 }  // namespace quintarn::reelkiln

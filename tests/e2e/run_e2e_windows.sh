@@ -9,8 +9,8 @@
 #      test pattern's live picture
 #   2. the pointer over the painted Start button lights it; a click saves Images\TimeLapse_001.BMP
 #      at once (a 24-bit BMP that ImageMagick reads), and frame 2 follows five seconds later
-#   3. the pointer over Stop lights it; a click starts Reelkiln.exe from the program folder, which
-#      makes Videos\TimeLapse_*.mp4 of the two frames
+#   3. the pointer over Stop lights it; a click starts Reelkiln.exe from the program folder, whose
+#      window makes Videos\TimeLapse_*.mp4 of the two frames and then says so; Alt+F4 closes it
 #   4. the pointer over the save image button lights it; a click opens the save dialog in the
 #      program folder; a name typed there is saved as <name>.bmp, a 24-bit BMP of the live picture
 #   5. closing the window (Alt+F4) ends the program with status 0 and starts no companion
@@ -70,6 +70,14 @@ videoFrames() {  # the frame count of the one finished video in Videos\, or noth
 videoOfTwoFrames() { [ "$(videoFrames)" = 2 ]; }
 waitFor 60 "Reelkiln.exe, started after Stop, makes a video of the two frames" videoOfTwoFrames
 echo "e2e: Reelkiln.exe made $(basename "$folder"/Videos/TimeLapse_*.mp4) of 2 frames"
+reelkilnTitle='^Reelkiln: the video of the latest time-lapse run$'
+reelkilnWindowShown() { [ -n "$(windowsTitled "$reelkilnTitle")" ]; }
+noReelkilnWindow() { [ -z "$(windowsTitled '^Reelkiln')" ]; }
+waitFor 30 "Reelkiln's window says the video is saved" reelkilnWindowShown
+giveFocus "$(windowsTitled "$reelkilnTitle" | head -n 1)" "Reelkiln's window"
+xdotool key alt+F4
+waitFor 10 "Reelkiln's window closes after Alt+F4" noReelkilnWindow
+echo "e2e: Reelkiln's window said the video was saved, and closed"
 kill -0 "$pid" 2>/dev/null || fail "quintarn.exe is no longer running"
 
 # 4: the save dialog saves a single frame under the name typed, in the program folder.

@@ -14,11 +14,14 @@ namespace quintarn::reelkiln {
 // the opener starts but tells a moment later, from a thread of its own, that it opened nothing.
 class RecordingOpener : public DesktopOpener {
 public:
-    ~RecordingOpener() override
+    ~RecordingOpener() override { waitForLateFailures(); }
+    // Returns once every late failure has been told.
+    void waitForLateFailures()
     {
         for (std::thread& thread : threads) {
             thread.join();
         }
+        threads.clear();
     }
     std::string open(const std::filesystem::path& path, WhenFailed whenFailed) override
     {

@@ -2,7 +2,8 @@
 # Runs Reelkiln.exe under Wine as scripts and the time-lapse program start it, and reads the videos
 # it makes with the build machine's ffprobe (Windows has none). One case per call:
 #   reelkiln-exe-test.sh <case> <Reelkiln.exe> <ffprobe>
-# Cases: video, outcomes, program-folder, deflicker, unicode-names, interrupted, help.
+# Cases: video, outcomes, program-folder, window, window-interrupted, deflicker, unicode-names,
+# interrupted, help. The window cases need a display (scripts/test-windows.sh gives an Xvfb) and xdotool.
 # Exits non-zero, saying why, when Reelkiln does not do what a user would expect.
 set -euo pipefail
 case_name=$1
@@ -14,7 +15,8 @@ source "$root/scripts/wine-environment.sh"
 
 work=$(mktemp -d)     # the files Reelkiln sees
 capture=$(mktemp -d)  # what it prints, apart from them
-trap 'rm -rf "$work" "$capture"' EXIT
+pid=""                # a Reelkiln.exe started in the background
+trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null; rm -rf "$work" "$capture"' EXIT
 images=$work/Images
 mkdir -p "$images"
 failures=0
@@ -22,6 +24,10 @@ failures=0
 fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
+}
+give_up() {
+  echo "FAILED: $*" >&2
+  exit 1
 }
 expect_equal() {  # <what> <expected> <actual>
   [ "$2" = "$3" ] || fail "$1: expected \"$2\", got \"$3\""
@@ -74,6 +80,44 @@ top_level_boxes() {
 names_in() {
   ls -A "$1" | tr '\n' ' '
 }
+# <count> frames of noise 320 x 240, 1 s apart an hour ago: slow enough to encode to stop it midway.
+write_noise_run() {  # <folder> <count>
+  local now number path
+  now=$(date +%s)
+  for number in $(seq 1 "$2"); do
+    path=$1/$(printf 'TimeLapse_%03d.BMP' "$number")
+    convert -size 320x240 -seed "$number" xc:gray +noise Random -type TrueColor "BMP3:$path"
+    touch -d "@$((now - 3600 + number))" "$path"
+  done
+}
+# Starts Reelkiln.exe with its window, in the background: pid, output in $capture.
+start_windowed() {  # <exe> <arguments...>
+  command -v xdotool >/dev/null || { echo "xdotool is missing" >&2; exit 1; }
+  [ -n "${DISPLAY:-}" ] || { echo "no display: run through scripts/test-windows.sh" >&2; exit 1; }
+  wine "$@" >"$capture/out" 2>"$capture/err" </dev/null &
+  pid=$!
+}
+# Waits up to 120 s for a shown window of the started Reelkiln.exe (other tests' windows may share
+# the display) whose title matches; sets window to its X id.
+wait_for_window() {  # <title pattern>
+  for _ in $(seq 1 1200); do
+    window=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# Closes a window as its system menu's Close does: the keyboard's focus on it, then Alt+F4.
+close_window_with_keys() {  # <X window id>
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  xdotool key alt+F4
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  give_up "closing the window did not end Reelkiln"
+}
 
 case $case_name in
 video)
@@ -118,22 +162,60 @@ EOF
   expect_equal "the user's file" "the user's file" "$(cat "$work/taken.mp4")"
   ;;
 program-folder)
-  # As the time-lapse program starts it: no arguments, Images/ and Videos/ beside the program.
+  # No folders given: Images/ and Videos/ beside the program.
   cp "$reelkiln" "$work/Reelkiln.exe"
   write_run "$images" 8
-  run_reelkiln "$work/Reelkiln.exe"
+  run_reelkiln "$work/Reelkiln.exe" --no-window
   expect_equal "exit code" 0 "$status"
   first=$out
   [[ $first == "$(windows_path "$work/Videos")\\TimeLapse_"*.mp4 ]] || fail "the video is not in Videos: $first"
   expect_equal "videos" 1 "$(ls -A "$work/Videos" | wc -l)"
   # Started again on the same frames: the video is there already.
-  run_reelkiln "$work/Reelkiln.exe"
+  run_reelkiln "$work/Reelkiln.exe" --no-window
   expect_equal "exit code again" 0 "$status"
   expect_equal "standard output again" "$first" "$out"
   expect_contains "standard error again" "$err" "the video of these frames was made before: $first"
   expect_equal "videos after the second start" 1 "$(ls -A "$work/Videos" | wc -l)"
   video=$work/Videos/$(ls -A "$work/Videos")
   expect_contains "the video" "$(probe "$video")" "nb_read_packets=8"
+  ;;
+window)
+  # As the time-lapse program starts it, with no arguments: the window shows the progress, then
+  # the saved video; closed as its close button does (Alt+F4), it ends with status 0 and the video
+  # stays. The path goes to no console: the window shows it.
+  cp "$reelkiln" "$work/Reelkiln.exe"
+  write_run "$images" 8
+  start_windowed "$work/Reelkiln.exe"
+  wait_for_window "^Reelkiln: the video of the latest time-lapse run$" ||
+    give_up "the window does not say the video is saved"
+  videos=("$work"/Videos/TimeLapse_*.mp4)
+  expect_contains "the video" "$(probe "${videos[0]}")" "nb_read_packets=8"
+  close_window_with_keys "$window"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+  expect_equal "exit code" 0 "$status"
+  expect_equal "standard output" "" "$(tr -d '\r' <"$capture/out")"
+  expect_equal "videos" 1 "$(ls -A "$work/Videos" | wc -l)"
+  ;;
+window-interrupted)
+  # Ctrl+C while the window encodes: the window closes, exit 130, nothing saved.
+  write_noise_run "$images" 60
+  mkdir "$work/Videos"
+  start_windowed "$reelkiln" --input "$(windows_path "$images")" --output "$(windows_path "$work/Videos/v.mp4")" \
+    --preset veryslow
+  wait_for_window "^Reelkiln: making the video of the latest time-lapse run$" || give_up "no window while encoding"
+  for _ in $(seq 1 600); do
+    [ -n "$(ls -A "$work/Videos")" ] && break
+    sleep 0.1
+  done
+  [ -n "$(ls -A "$work/Videos")" ] || fail "no unfinished file while encoding"
+  kill -INT "$pid"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+  expect_equal "exit code" 130 "$status"
+  expect_equal "files left" "" "$(names_in "$work/Videos")"
   ;;
 deflicker)
   write_run "$images" 12
@@ -159,12 +241,7 @@ unicode-names)
   ;;
 interrupted)
   # Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) while encoding: exit 130, nothing saved.
-  now=$(date +%s)
-  for number in $(seq 1 60); do
-    path=$images/$(printf 'TimeLapse_%03d.BMP' "$number")
-    convert -size 320x240 -seed "$number" xc:gray +noise Random -type TrueColor "BMP3:$path"
-    touch -d "@$((now - 3600 + number))" "$path"
-  done
+  write_noise_run "$images" 60
   mkdir "$work/Videos"
   wine "$reelkiln" --no-window --input "$(windows_path "$images")" --output "$(windows_path "$work/Videos/v.mp4")" \
     --preset veryslow >"$capture/out" 2>"$capture/err" </dev/null &
@@ -177,6 +254,7 @@ interrupted)
   kill -INT "$pid"
   status=0
   wait "$pid" || status=$?
+  pid=""
   expect_equal "exit code" 130 "$status"
   expect_contains "standard error" "$(tr -d '\r' <"$capture/err")" "cancelled: no video was saved"
   expect_equal "files left" "" "$(names_in "$work/Videos")"
@@ -185,7 +263,7 @@ help)
   run_reelkiln "$reelkiln" --help
   expect_equal "exit code" 0 "$status"
   [[ $out == "Usage: Reelkiln"* ]] || fail "standard output: $out"
-  expect_contains "standard output" "$out" "This build has no window yet"
+  expect_contains "standard output" "$out" "shows its progress in a window"
   expect_equal "standard error" "" "$err"
   ;;
 *)

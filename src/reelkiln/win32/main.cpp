@@ -1,8 +1,9 @@
-// Reelkiln for Windows: the same program as on Linux, from its command line. Its window is still
-// to come, so a start without options makes the video as --no-window does, with its progress on
-// the console.
+// Reelkiln for Windows: the same program as on Linux. Started by the time-lapse program with no
+// arguments it shows its window; from scripts, with --no-window, its progress is on the console.
 #include "base/win32/Utf16Text.h"
 #include "reelkiln/ReelkilnProgram.h"
+#include "reelkiln/ShellDesktopOpener.h"
+#include "reelkiln/win32/Win32ProgressWindow.h"
 
 // windows.h first: shellapi.h builds on its types.
 // clang-format off
@@ -10,6 +11,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <exception>
 #include <io.h>
 #include <iostream>
 #include <stdio.h>
@@ -71,5 +73,14 @@ int main()
         return ReelkilnProgram::badArgumentsExitCode;
     }
     const Utf8ConsoleOutput console;
-    return ReelkilnProgram::run(arguments, nullptr, std::cout, std::cerr, ::_isatty(::_fileno(stderr)) != 0);
+    ShellDesktopOpener opener;
+    Win32ProgressWindow window(opener);
+    try {
+        return ReelkilnProgram::run(arguments, &window, std::cout, std::cerr,
+                                    ::_isatty(::_fileno(stderr)) != 0);
+    } catch (const std::exception& error) {
+        // The window could not be made, or failed: the work it was doing was cancelled with it.
+        std::cerr << "Reelkiln: " << error.what() << '\n';
+        return ReelkilnProgram::failedExitCode;
+    }
 }

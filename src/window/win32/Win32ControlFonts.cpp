@@ -1,6 +1,7 @@
 #include "window/win32/Win32ControlFonts.h"
 
 #include "base/win32/Utf16Text.h"
+#include "window/win32/SystemMessageFont.h"
 #include "window/win32/WindowDc.h"
 
 #include <cwchar>
@@ -19,20 +20,7 @@ int screenPixelsPerInch()
 
 }  // namespace
 
-Win32ControlFonts::Win32ControlFonts()
-{
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof metrics;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-        defaultFont_.reset(::CreateFontIndirectW(&metrics.lfMessageFont));
-    }
-    if (!defaultFont_) {
-        // A stock object: never deleted, so it is copied into a font of our own.
-        LOGFONTW guiFont = {};
-        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof guiFont, &guiFont);
-        defaultFont_.reset(::CreateFontIndirectW(&guiFont));
-    }
-}
+Win32ControlFonts::Win32ControlFonts() : defaultFont_(systemMessageFont()) {}
 
 HFONT Win32ControlFonts::fontFor(const FontFacts& facts)
 {

@@ -149,13 +149,13 @@ LRESULT Win32MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
-            lastFocus_ = ::GetFocus();
+            keyboardFocus_.windowDeactivated();
         } else {
-            restoreKeyboardFocus();
+            keyboardFocus_.restore(window_.get());
         }
         return 0;
     case WM_SETFOCUS:
-        restoreKeyboardFocus();
+        keyboardFocus_.restore(window_.get());
         return 0;
     case WM_CLOSE:
         // Closing ends the program at once; the window itself goes with its owner, after the loop.
@@ -174,19 +174,6 @@ void Win32MainWindow::paint()
     const RECT& area = session.area();
     skin_.paintFace(session.dc(), {area.left, area.top, area.right - area.left, area.bottom - area.top},
                     {area.left, area.top}, previewArea_->shownImage() != nullptr);
-}
-
-void Win32MainWindow::restoreKeyboardFocus()
-{
-    HWND target = lastFocus_;
-    if (target == nullptr || !::IsChild(window_.get(), target) || !::IsWindowVisible(target) ||
-        !::IsWindowEnabled(target)) {
-        // The first control in tab order that is shown and enabled.
-        target = ::GetNextDlgTabItem(window_.get(), nullptr, FALSE);
-    }
-    if (target != nullptr) {
-        ::SetFocus(target);
-    }
 }
 
 // --- The window as the logic's view -------------------------------------------------------------

@@ -7,8 +7,10 @@
 #include "face/WindowServices.h"
 #include "face/WindowView.h"
 #include "window/win32/Win32ControlFonts.h"
+#include "window/win32/Win32KeyboardFocus.h"
 #include "window/win32/Win32PreviewArea.h"
 #include "window/win32/Win32Skin.h"
+#include "window/win32/Win32ToolTips.h"
 
 #include <array>
 #include <exception>
@@ -84,13 +86,10 @@ private:
     void stopOnFailure(const std::function<void()>& handler);
     void paint();
     void centreOnScreen();
-    // The keyboard focus goes back to the control that had it, or to the first in tab order.
-    void restoreKeyboardFocus();
 
     // --- The controls (Win32MainWindowControls.cpp) ---
     void createControls();
     HWND createControl(const ControlDesign& control);
-    void addToolTip(HWND button, const char* text);
     void controlCommand(ControlId control, int notification);
     void drawControl(const DRAWITEMSTRUCT& item);
     void drawLabel(const ControlDesign& control, const DRAWITEMSTRUCT& item);
@@ -104,11 +103,11 @@ private:
     Win32ControlFonts fonts_;
     // The window goes last, after the controls inside it.
     UniqueWindow window_;
-    UniqueWindow toolTips_;
+    std::unique_ptr<Win32ToolTips> toolTips_;
     std::vector<UniqueWindow> controls_;
     std::unique_ptr<Win32PreviewArea> previewArea_;
     std::array<HWND, kControlCount> handles_{};
-    HWND lastFocus_ = nullptr;
+    Win32KeyboardFocus keyboardFocus_;
     bool laidOut_ = false;
     std::exception_ptr failure_;
     std::unique_ptr<MainWindowLogic> logic_;

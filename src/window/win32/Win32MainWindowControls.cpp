@@ -123,9 +123,7 @@ void Win32MainWindow::createControls()
 {
     INITCOMMONCONTROLSEX commonControls = {sizeof commonControls, ICC_WIN95_CLASSES};
     ::InitCommonControlsEx(&commonControls);
-    toolTips_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      window_.get(), nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    toolTips_ = std::make_unique<Win32ToolTips>(window_.get());
     // In the table's order: the keyboard's tab order follows the order in which children are made.
     for (const ControlDesign& control : MainWindowControls::all()) {
         HWND made = createControl(control);
@@ -135,7 +133,7 @@ void Win32MainWindow::createControls()
             fitFieldHeight(made, control.place.height);
         }
         if (control.kind == ControlKind::PictureButton && *control.toolTip != '\0') {
-            addToolTip(made, control.toolTip);
+            toolTips_->set(made, control.toolTip);
         }
     }
 }
@@ -186,22 +184,6 @@ HWND Win32MainWindow::createControl(const ControlDesign& control)
     }
     controls_.push_back(std::move(made));
     return controls_.back().get();
-}
-
-void Win32MainWindow::addToolTip(HWND button, const char* text)
-{
-    if (!toolTips_) {
-        return;  // no tooltips on this system; the buttons work without them
-    }
-    std::wstring wide = utf16FromUtf8ForDisplay(text);
-    TOOLINFOW tool = {};
-    tool.cbSize = sizeof tool;
-    // The whole button is the tool, and the tooltip watches the button's pointer moves itself.
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = window_.get();
-    tool.uId = reinterpret_cast<UINT_PTR>(button);
-    tool.lpszText = wide.data();
-    ::SendMessageW(toolTips_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32MainWindow::controlCommand(ControlId control, int notification)

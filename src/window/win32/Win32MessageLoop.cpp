@@ -17,6 +17,23 @@ int Win32MessageLoop::runUntilQuit(HWND keyboardWindow)
     }
 }
 
+bool Win32MessageLoop::runUntil(HWND keyboardWindow, const std::function<bool()>& done)
+{
+    MSG message = {};
+    while (!done()) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            ::PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        if (got == -1) {
+            return false;  // only for a bad argument, which this loop never passes
+        }
+        dispatch(keyboardWindow, message);
+    }
+    return true;
+}
+
 void Win32MessageLoop::runPending(HWND keyboardWindow)
 {
     MSG message = {};

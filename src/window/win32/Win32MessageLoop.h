@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <windows.h>
 
 namespace quintarn {
@@ -11,6 +12,9 @@ class Win32MessageLoop {
 public:
     // Until WM_QUIT; returns its exit code.
     static int runUntilQuit(HWND keyboardWindow);
+    // Until `done` holds (checked after each message): true; or until a WM_QUIT comes first, which
+    // is posted again so that the loop outside ends too: false.
+    static bool runUntil(HWND keyboardWindow, const std::function<bool()>& done);
     // Every message waiting now, then returns. A WM_QUIT among them is posted again, so that the
     // loop outside ends too.
     static void runPending(HWND keyboardWindow);
