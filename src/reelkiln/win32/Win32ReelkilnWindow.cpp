@@ -5,6 +5,7 @@
 #include "window/win32/SystemMessageFont.h"
 #include "window/win32/Win32MessageLoop.h"
 #include "window/win32/Win32WindowClass.h"
+#include "window/win32/WorkAreaCentring.h"
 
 #include <commctrl.h>
 #include <system_error>
@@ -60,7 +61,7 @@ Win32ReelkilnWindow::~Win32ReelkilnWindow()
 
 void Win32ReelkilnWindow::start()
 {
-    centreOnScreen();
+    centreOnWorkArea(window_.get());
     ::ShowWindow(window_.get(), SW_SHOWNORMAL);
     ::UpdateWindow(window_.get());
     logic_->start();
@@ -86,23 +87,6 @@ void Win32ReelkilnWindow::stopOnFailure(const std::function<void()>& handler)
         }
         closed_ = true;
     }
-}
-
-void Win32ReelkilnWindow::centreOnScreen()
-{
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    if (!::GetMonitorInfoW(::MonitorFromWindow(window_.get(), MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        return;
-    }
-    const RECT& available = monitor.rcWork;
-    RECT outer = {};
-    ::GetWindowRect(window_.get(), &outer);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    ::SetWindowPos(window_.get(), nullptr, available.left + (available.right - available.left - width) / 2,
-                   available.top + (available.bottom - available.top - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // --- The window's own events --------------------------------------------------------------------

@@ -62,7 +62,6 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Runs a handler; what it throws ends the message loop and is kept for runUntilClosed.
     void stopOnFailure(const std::function<void()>& handler);
-    void centreOnScreen();
 
     // --- The controls and their places (Win32ReelkilnWindowLayout.cpp) ---
     void createControls();

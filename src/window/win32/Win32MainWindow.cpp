@@ -6,6 +6,7 @@
 #include "window/win32/Win32ArtPictures.h"
 #include "window/win32/Win32MessageLoop.h"
 #include "window/win32/Win32WindowClass.h"
+#include "window/win32/WorkAreaCentring.h"
 
 #include <exception>
 #include <system_error>
@@ -192,27 +193,10 @@ void Win32MainWindow::placePreview(const PixelRect& area, const PreviewDrawing& 
 
 void Win32MainWindow::showCentredAndPaint()
 {
-    centreOnScreen();
+    centreOnWorkArea(window_.get());
     ::ShowWindow(window_.get(), SW_SHOWNORMAL);
     // The window and every control on it, now.
     ::RedrawWindow(window_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
-void Win32MainWindow::centreOnScreen()
-{
-    MONITORINFO monitor = {};
-    monitor.cbSize = sizeof monitor;
-    if (!::GetMonitorInfoW(::MonitorFromWindow(window_.get(), MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-        return;
-    }
-    const RECT& available = monitor.rcWork;
-    RECT outer = {};
-    ::GetWindowRect(window_.get(), &outer);
-    const int width = outer.right - outer.left;
-    const int height = outer.bottom - outer.top;
-    ::SetWindowPos(window_.get(), nullptr, available.left + (available.right - available.left - width) / 2,
-                   available.top + (available.bottom - available.top - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 WindowHandle Win32MainWindow::nativeWindowHandle()

@@ -85,7 +85,6 @@ private:
     // Runs a handler; what it throws ends the message loop and is kept for runUntilClosed.
     void stopOnFailure(const std::function<void()>& handler);
     void paint();
-    void centreOnScreen();
 
     // --- The controls (Win32MainWindowControls.cpp) ---
     void createControls();
