@@ -78,6 +78,8 @@ giveFocus "$(windowsTitled "$reelkilnTitle" | head -n 1)" "Reelkiln's window"
 xdotool key alt+F4
 waitFor 10 "Reelkiln's window closes after Alt+F4" noReelkilnWindow
 echo "e2e: Reelkiln's window said the video was saved, and closed"
+# The main window active and painted again where Reelkiln's window was, before its faces are read.
+giveFocus "$window" "the main window"
 kill -0 "$pid" 2>/dev/null || fail "quintarn.exe is no longer running"
 
 # 4: the save dialog saves a single frame under the name typed, in the program folder.
