@@ -10,7 +10,8 @@
 #   2. the pointer over the painted Start button lights it; a click saves Images\TimeLapse_001.BMP
 #      at once (a 24-bit BMP that ImageMagick reads), and frame 2 follows five seconds later
 #   3. the pointer over Stop lights it; a click starts Reelkiln.exe from the program folder, whose
-#      window makes Videos\TimeLapse_*.mp4 of the two frames and then says so; Alt+F4 closes it
+#      window (and no console window beside it) makes Videos\TimeLapse_*.mp4 of the two frames and
+#      then says so; Alt+F4 closes it
 #   4. the pointer over the save image button lights it; a click opens the save dialog in the
 #      program folder; a name typed there is saved as <name>.bmp, a 24-bit BMP of the live picture
 #   5. closing the window (Alt+F4) ends the program with status 0 and starts no companion
@@ -74,6 +75,8 @@ reelkilnTitle='^Reelkiln: the video of the latest time-lapse run$'
 reelkilnWindowShown() { [ -n "$(windowsTitled "$reelkilnTitle")" ]; }
 noReelkilnWindow() { [ -z "$(windowsTitled '^Reelkiln')" ]; }
 waitFor 30 "Reelkiln's window says the video is saved" reelkilnWindowShown
+# Reelkiln.exe is a console program; a console window (titled with its path) must not open beside.
+[ -z "$(windowsTitled 'Reelkiln\.exe$')" ] || fail "a console window opened beside Reelkiln's window"
 giveFocus "$(windowsTitled "$reelkilnTitle" | head -n 1)" "Reelkiln's window"
 xdotool key alt+F4
 waitFor 10 "Reelkiln's window closes after Alt+F4" noReelkilnWindow

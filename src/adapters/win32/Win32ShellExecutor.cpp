@@ -5,6 +5,7 @@
 #include "base/win32/Utf16Text.h"
 
 #include <exception>
+#include <string_view>
 #include <windows.h>
 // The Win32 headers below build on windows.h.
 #include <shellapi.h>
@@ -23,6 +24,21 @@ std::filesystem::path systemRundll32()
         return {};
     }
     return std::filesystem::path(std::wstring(folder, length)) / L"rundll32.exe";
+}
+
+// As Windows compares file names and verbs: ordinal, ignoring case.
+bool equalIgnoringCase(std::wstring_view a, std::wstring_view b)
+{
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+// What the shell would run as a program: an .exe file opened with the default verb.
+bool opensAProgram(const std::wstring& verb, const std::wstring& file)
+{
+    const std::wstring_view extension = L".exe";
+    return (verb.empty() || equalIgnoringCase(verb, L"open")) && file.size() > extension.size() &&
+           equalIgnoringCase(std::wstring_view(file).substr(file.size() - extension.size()), extension);
 }
 
 }  // namespace
@@ -45,6 +61,9 @@ void Win32ShellExecutor::RunShellExecute(const std::string& sTopic, const std::s
         const std::wstring parameters = utf16FromUtf8(sParams);
         const std::wstring directory = utf16FromUtf8(sDirectory);
         // The shell may load shell extensions, which need COM on this thread.
+        if (opensAProgram(verb, file) && startWithoutConsoleWindow(file, parameters, directory, nShowCmd)) {
+            return;
+        }
         const ComApartment com(ComApartment::Kind::SingleThreaded);
         const auto result =
             reinterpret_cast<INT_PTR>(::ShellExecuteW(::GetDesktopWindow(), verb.c_str(), file.c_str(),
@@ -54,6 +73,32 @@ void Win32ShellExecutor::RunShellExecute(const std::string& sTopic, const std::s
         }
     } catch (const std::exception&) {
     }
+}
+
+bool Win32ShellExecutor::startWithoutConsoleWindow(const std::wstring& file, const std::wstring& parameters,
+                                                   const std::wstring& directory, int showCommand)
+{
+    // The command line the shell would give it: the program's path quoted (a path holds no
+    // quotes), then the parameters as they stand, for the program's runtime to split.
+    std::wstring commandLine = L"\"" + file + L"\"";
+    if (!parameters.empty()) {
+        commandLine += L" " + parameters;
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    PROCESS_INFORMATION started = {};
+    // CREATE_NO_WINDOW: a console program gets its console without a window; a windowed program
+    // is not affected.
+    if (!::CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          directory.empty() ? nullptr : directory.c_str(), &startup, &started)) {
+        return false;
+    }
+    // Not waited for and not kept, as the shell leaves it.
+    const UniqueHandle process(started.hProcess);
+    const UniqueHandle thread(started.hThread);
+    return true;
 }
 
 void Win32ShellExecutor::offerOpenWith(const std::wstring& file) const

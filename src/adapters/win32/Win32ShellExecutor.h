@@ -13,6 +13,11 @@ namespace quintarn {
 // shell's Open With dialog for that file: rundll32 runs shell32's OpenAs_RunDLL in a new process,
 // shown normally and not waited for. Nothing goes through a command interpreter.
 //
+// A program (an .exe opened with "Open" or no verb) is started as the shell starts it, by its
+// path with the parameters after it, but without a console window: Reelkiln.exe is a console
+// program, for scripts, and started from the time-lapse window it shows its own window only. The
+// shell's way is kept for anything the direct start refuses (a program that asks to run elevated).
+//
 // RunShellExecute reports nothing and never throws: a missing file, a refused start, text that is
 // not valid UTF-8 or an Open With dialog that cannot be started all leave the caller going on as
 // after a success.
@@ -27,6 +32,8 @@ public:
                          const std::string& sDirectory, int nShowCmd) override;
 
 private:
+    static bool startWithoutConsoleWindow(const std::wstring& file, const std::wstring& parameters,
+                                          const std::wstring& directory, int showCommand);
     void offerOpenWith(const std::wstring& file) const;
 
     std::filesystem::path openWithProgram_;

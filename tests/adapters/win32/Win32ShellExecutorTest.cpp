@@ -75,6 +75,34 @@ TEST_F(Win32ShellExecutorTest, ParametersFolderAndShowCommandReachTheProgramUnch
     EXPECT_EQ(probe->showWindow, 7);
 }
 
+TEST_F(Win32ShellExecutorTest, AConsoleProgramItStartsHasNoConsoleWindow)
+{
+    // Reelkiln.exe is a console program (for scripts): started at the end of a run it shows its
+    // own window, and no console window beside it. The shell itself would open one.
+    const std::filesystem::path consoleCompanion = programFolder / L"console" / L"Reelkiln.exe";
+    std::filesystem::create_directories(consoleCompanion.parent_path());
+    std::filesystem::copy_file(ProcessProbe::consoleProgram(), consoleCompanion);
+    const struct {
+        const char* verb;
+        std::filesystem::path file;
+    } cases[] = {
+        {"Open", consoleCompanion},
+        {"", consoleCompanion},
+        {"open", consoleCompanion.parent_path() / L"REELKILN.EXE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("verb \"") + c.verb + "\", " + utf8FromPath(c.file.filename()));
+        std::filesystem::remove(report);
+        shell.RunShellExecute(c.verb, utf8FromPath(c.file), "", "", 1);
+
+        const auto probe = reportOfTheStartedProgram();
+        ASSERT_TRUE(probe.has_value());
+        EXPECT_EQ(pathFromUtf8(probe->programFolder), consoleCompanion.parent_path());
+        EXPECT_FALSE(probe->consoleWindow);
+        EXPECT_EQ(probe->showWindow, 1);
+    }
+}
+
 TEST_F(Win32ShellExecutorTest, FileWithNoProgramForItsTypeIsOfferedToOpenWith)
 {
     const std::filesystem::path document = programFolder / pathFromUtf8("Time Lapse – été.quintarn-frames");

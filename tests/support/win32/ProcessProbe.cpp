@@ -32,6 +32,8 @@ ProcessProbeReport parseReport(const std::filesystem::path& report)
             parsed.programFolder = value;
         } else if (key == "workingFolder") {
             parsed.workingFolder = value;
+        } else if (key == "consoleWindow") {
+            parsed.consoleWindow = value == "yes";
         } else if (key == "showWindow") {
             parsed.showWindow = value == "none" ? std::nullopt : std::optional<int>(std::stoi(value));
         } else if (key == "commandLine") {
@@ -66,16 +68,26 @@ unsigned processesInJob()
     return accounting.TotalProcesses;
 }
 
-}  // namespace
-
-std::filesystem::path ProcessProbe::program()
+std::filesystem::path testProgramFolder()
 {
     std::error_code error;
     const auto folder = programFolderOfThisProcess(error);
     if (error) {
         throw std::system_error(error, "Cannot find the test program's folder");
     }
-    return folder / L"quintarn_process_probe.exe";
+    return folder;
+}
+
+}  // namespace
+
+std::filesystem::path ProcessProbe::program()
+{
+    return testProgramFolder() / L"quintarn_process_probe.exe";
+}
+
+std::filesystem::path ProcessProbe::consoleProgram()
+{
+    return testProgramFolder() / L"quintarn_console_process_probe.exe";
 }
 
 void ProcessProbe::reportInto(const std::filesystem::path& report)

@@ -15,14 +15,17 @@ struct ProcessProbeReport {
     std::optional<int> showWindow;       // the show command it was started with, if any
     std::string commandLine;             // as the process received it
     std::vector<std::string> arguments;  // the command line split by Windows' rules, the program first
+    bool consoleWindow = false;          // it had a console with a window on the desktop
 };
 
 // Runs the probe program and reads what it reports. Probes started from this process (directly,
 // through the shell, or by a program this process starts) write into the report file given last.
 class ProcessProbe {
 public:
-    // The probe beside the running test program.
+    // The probe beside the running test program: a windowed program.
     static std::filesystem::path program();
+    // The same probe built as a console program, as Reelkiln.exe is.
+    static std::filesystem::path consoleProgram();
     // Probes started from now on report into `report`.
     static void reportInto(const std::filesystem::path& report);
     // Starts `program` (a copy of the probe) by its path, with no arguments, and waits for it to end.

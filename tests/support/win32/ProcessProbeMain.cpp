@@ -56,6 +56,7 @@ int main()
         out << "showWindow="
             << ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0 ? std::to_string(startup.wShowWindow) : "none")
             << "\n";
+        out << "consoleWindow=" << (::GetConsoleWindow() != nullptr ? "yes" : "no") << "\n";
         out << "commandLine=" << utf8FromUtf16(::GetCommandLineW()) << "\n";
         int count = 0;
         if (wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
