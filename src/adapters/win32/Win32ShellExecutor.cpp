@@ -91,8 +91,8 @@ bool Win32ShellExecutor::startWithoutConsoleWindow(const std::wstring& file, con
     PROCESS_INFORMATION started = {};
     // CREATE_NO_WINDOW: a console program gets its console without a window; a windowed program
     // is not affected.
-    if (!::CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                          directory.empty() ? nullptr : directory.c_str(), &startup, &started)) {
+    if (!::CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                          nullptr, directory.empty() ? nullptr : directory.c_str(), &startup, &started)) {
         return false;
     }
     // Not waited for and not kept, as the shell leaves it.
