@@ -1,14 +1,13 @@
 #include "base/AtomicFileWriter.h"
 
 #include "base/OperationError.h"
+#include "base/TemporaryNameSuffix.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <random>
 #include <sys/sendfile.h>
 #include <system_error>
 #include <unistd.h>
@@ -24,10 +23,7 @@ void AtomicFileWriter::throwCannotWrite(const std::string& path, int errorNumber
 std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)
 {
     const std::filesystem::path finalPath(path);
-    std::random_device entropy;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x%08x.part", entropy(), entropy());
-    return (finalPath.parent_path() / ("." + finalPath.filename().string() + suffix)).string();
+    return (finalPath.parent_path() / ("." + finalPath.filename().string() + temporaryNameSuffix())).string();
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string finalPath) : finalPath_(std::move(finalPath))

@@ -1,12 +1,11 @@
 #include "base/AtomicFileWriter.h"
 
 #include "base/OperationError.h"
+#include "base/TemporaryNameSuffix.h"
 #include "base/win32/Utf16Text.h"
 #include "base/win32/WindowsErrorText.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <random>
 #include <stdexcept>
 
 namespace quintarn {
@@ -35,10 +34,7 @@ std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)
     const std::size_t slash = path.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::random_device entropy;
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x%08x.part", entropy(), entropy());
-    return folder + "." + name + suffix;
+    return folder + "." + name + temporaryNameSuffix();
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string finalPath) : finalPath_(std::move(finalPath))
