@@ -80,6 +80,12 @@ protected:
     {
         return static_cast<int>(::SendMessageW(control(Control::Progress), PBM_GETRANGE, FALSE, 0));
     }
+    SIZE windowSize() const
+    {
+        RECT outer = {};
+        ::GetWindowRect(window->handle(), &outer);
+        return {outer.right - outer.left, outer.bottom - outer.top};
+    }
     // A click on the button, as the user's.
     void click(Control button)
     {
@@ -159,6 +165,11 @@ TEST_F(Win32ReelkilnWindowTest, ShowsProgressToTheEndThenTheSavedVideoToPlay)
     EXPECT_TRUE(isShown(control(Control::UnopenedPath)));
     EXPECT_EQ(pathFromUtf8(text(Control::UnopenedPath)), video);
     expectControlsSideBySide();
+    // The same words again need no more room than they took.
+    const SIZE afterFirstFailure = windowSize();
+    click(Control::PlayButton);
+    EXPECT_EQ(windowSize().cx, afterFirstFailure.cx);
+    EXPECT_EQ(windowSize().cy, afterFirstFailure.cy);
 
     // Closed afterwards: the video stays, and so does its exit code.
     ::SendMessageW(shown.handle(), WM_CLOSE, 0, 0);
@@ -191,10 +202,22 @@ class Win32ReelkilnWindowStopTest : public Win32ReelkilnWindowTest,
 TEST_P(Win32ReelkilnWindowStopTest, LeavesNothingBehind)
 {
     Win32ReelkilnWindow& shown = open(frames.slowSettings());
-    // In the middle: the unfinished file holds frames.
-    ASSERT_TRUE(runMessagesUntil([&] { return progressValue() >= 1 || !shown.logic().working(); }, 120s))
+    // In the middle: the unfinished file holds frames. Each frame's new texts (headline, time
+    // left) lay the window out again without growing it: the size it opened at holds.
+    const SIZE opened = windowSize();
+    std::vector<SIZE> sizesWhileWorking;
+    ASSERT_TRUE(runMessagesUntil(
+        [&] {
+            sizesWhileWorking.push_back(windowSize());
+            return progressValue() >= 5 || !shown.logic().working();
+        },
+        120s))
         << "no progress";
     ASSERT_TRUE(shown.logic().working());
+    for (const SIZE& size : sizesWhileWorking) {
+        ASSERT_TRUE(size.cx == opened.cx && size.cy == opened.cy)
+            << size.cx << " x " << size.cy << " while working, opened at " << opened.cx << " x " << opened.cy;
+    }
     ASSERT_EQ(frames.videoNames().size(), 1u) << "the unfinished file";
     EXPECT_EQ(progressMaximum(), testing::RunOfFrames::slowFrameCount);
     EXPECT_NE(text(Control::Headline).find("Encoding frame "), std::string::npos);
