@@ -1,11 +1,33 @@
 #include "capture/CaptureControlBase.h"
 
+#include "capture/CaptureError.h"
+#include "capture/SettingsDialogs.h"
+
 namespace quintarn {
 
 void CaptureControlBase::followVideoSize()
 {
     if (previewArea_.follow(videoFormat(), settings_.autoSize) && preview_ != nullptr) {
         preview_->previewAreaChanged();
+    }
+}
+
+void CaptureControlBase::requireDialogs() const
+{
+    if (dialogs_ == nullptr) {
+        throw CaptureError("The device dialogs cannot be shown here");
+    }
+}
+
+void CaptureControlBase::ShowDisplayDialog()
+{
+    ready();
+    requireDialogs();
+    if (SettingsDialogs::showDisplay(*dialogs_, settings_)) {
+        applySettings();
+        if (preview_ != nullptr) {
+            preview_->previewAreaChanged();  // the window redraws with the new options
+        }
     }
 }
 

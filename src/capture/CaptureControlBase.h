@@ -3,15 +3,17 @@
 #include "capture/CaptureControl.h"
 #include "capture/CaptureEventForwarder.h"
 #include "capture/CaptureSettings.h"
+#include "capture/DeviceDialogPort.h"
 #include "capture/PreviewAreaSize.h"
 #include "capture/VideoFormat.h"
 
 namespace quintarn {
 
 // What every capture control does alike, whatever its device layer: the eight settings and the
-// preview area's size, held once (CaptureSettings, PreviewAreaSize), and its events passed on to
-// the window's sink (CaptureEventForwarder). A control derives from it and tells, through three
-// hooks, when it can answer, how its running device takes changed settings, and what it delivers.
+// preview area's size, held once (CaptureSettings, PreviewAreaSize), the display dialog over
+// them, and its events passed on to the window's sink (CaptureEventForwarder). A control derives from it and
+// tells, through three hooks, when it can answer, how its running device takes changed settings, and what it
+// delivers.
 class CaptureControlBase : public CaptureControl {
 public:
     // Raises nothing before the control is ready, so it need not wait for it.
@@ -34,6 +36,9 @@ public:
     bool FrameEventsEnabled() override;
     void setFrameEventsEnabled(bool on) override;
 
+    // The preview options through the dialog port; the running device takes the chosen ones.
+    void ShowDisplayDialog() override;
+
     int Width() override;
     void setWidth(int pixels) override;
     int Height() override;
@@ -50,11 +55,14 @@ protected:
 
     // Takes the video's size when AutoSize is on, and tells the preview sink when it changed.
     void followVideoSize();
+    // Throws CaptureError when no dialog port is set: the device dialogs cannot be shown.
+    void requireDialogs() const;
 
     CaptureSettings settings_;
     PreviewAreaSize previewArea_;
     CaptureEventForwarder events_{settings_};
-    PreviewSink* preview_ = nullptr;  // not owned
+    PreviewSink* preview_ = nullptr;       // not owned
+    DeviceDialogPort* dialogs_ = nullptr;  // not owned; set by the control's setDialogPort
 };
 
 }  // namespace quintarn

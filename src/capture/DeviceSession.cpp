@@ -193,16 +193,7 @@ std::shared_ptr<CaptureDevice> DeviceSession::connectedDevice() const
 
 DeviceStatusText::Session DeviceSession::statusFacts() const
 {
-    const auto device = connectedDevice();
-    DeviceStatusText::Session facts;
-    facts.anyDevice = !devices_.empty();
-    facts.chosen = device != nullptr;
-    facts.name = device ? device->displayName() : std::string();
-    facts.location = device ? device->location() : std::string();
-    facts.running = isConnected();
-    facts.format = format_;
-    facts.lastFailure = lastFailure_;
-    return facts;
+    return DeviceStatusText::factsOf(*this);
 }
 
 std::string DeviceSession::describe() const
@@ -213,10 +204,9 @@ std::string DeviceSession::describe() const
 void DeviceSession::connect(int index)
 {
     const auto chosen = chosenFormats_.find(index);
-    const VideoFormat wanted =
-        chosen != chosenFormats_.end()
-            ? chosen->second
-            : devices_[static_cast<std::size_t>(index)]->defaultFormat();
+    const VideoFormat wanted = chosen != chosenFormats_.end()
+                                   ? chosen->second
+                                   : devices_[static_cast<std::size_t>(index)]->defaultFormat();
     switchTo(index, wanted, CaptureStatusCode::kConnected, CaptureErrorCode::kConnectFailed,
              "Could not connect to " + devices_[static_cast<std::size_t>(index)]->displayName() + ": ");
 }

@@ -43,13 +43,6 @@ DeviceSession& GstCaptureControl::session()
     return session;
 }
 
-void GstCaptureControl::requireDialogs() const
-{
-    if (dialogs_ == nullptr) {
-        throw CaptureError("The device dialogs cannot be shown here");
-    }
-}
-
 void GstCaptureControl::ready()
 {
     session();
@@ -171,18 +164,6 @@ void GstCaptureControl::ShowFormatDialog()
                                           device.format(), device.isConnected());
     if (chosen) {
         applyFormat(*chosen);
-    }
-}
-
-void GstCaptureControl::ShowDisplayDialog()
-{
-    session();
-    requireDialogs();
-    if (SettingsDialogs::showDisplay(*dialogs_, settings_)) {
-        session().applySettings();
-        if (preview_ != nullptr) {
-            preview_->previewAreaChanged();  // the window redraws with the new options
-        }
     }
 }
 

@@ -81,7 +81,6 @@ public:
 
     void ShowSourceDialog() override;
     void ShowFormatDialog() override;
-    void ShowDisplayDialog() override;
     void ShowCompressionDialog() override;
     void ShowAudioDialog() override;
 
@@ -107,13 +106,11 @@ private:
     DeviceSession& session();
     // The same for the const reads: waiting for the start-up changes nothing they can see.
     const DeviceSession& session() const { return const_cast<GstCaptureControl*>(this)->session(); }
-    void requireDialogs() const;
     // CaptureControlBase
     void ready() override;
     void applySettings() override;
     VideoFormat videoFormat() const override;
 
-    DeviceDialogPort* dialogs_ = nullptr;
     ModalPump pump_{events_};
     SampleBmpEncoder bmpEncoder_;
     Recorder recorder_{pump_, events_};

@@ -74,13 +74,6 @@ VideoFormat MfCaptureControl::videoFormat() const
     return session_->connectedIndex() >= 0 ? session_->format() : VideoFormat{};
 }
 
-void MfCaptureControl::requireDialogs() const
-{
-    if (dialogs_ == nullptr) {
-        throw CaptureError("The device dialogs cannot be shown here");
-    }
-}
-
 void MfCaptureControl::setPreviewSink(PreviewSink* preview)
 {
     preview_ = preview;
@@ -170,18 +163,6 @@ void MfCaptureControl::ShowFormatDialog()
                           device.format(), device.isConnected());
     if (chosen) {
         applyFormat(*chosen);
-    }
-}
-
-void MfCaptureControl::ShowDisplayDialog()
-{
-    session();
-    requireDialogs();
-    if (SettingsDialogs::showDisplay(*dialogs_, settings_)) {
-        session().applySettings();
-        if (preview_ != nullptr) {
-            preview_->previewAreaChanged();  // the window redraws with the new options
-        }
     }
 }
 

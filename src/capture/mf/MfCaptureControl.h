@@ -71,7 +71,6 @@ public:
 
     void ShowSourceDialog() override;
     void ShowFormatDialog() override;
-    void ShowDisplayDialog() override;
     void ShowCompressionDialog() override;
     void ShowAudioDialog() override;
 
@@ -94,7 +93,6 @@ public:
 
 private:
     MfDeviceSession& session();
-    void requireDialogs() const;
     // CaptureControlBase
     void ready() override;
     void applySettings() override;
@@ -102,7 +100,6 @@ private:
 
     MediaFoundationStartup mediaFoundation_;  // made first, gone last
     MfCaptureControlOptions options_;
-    DeviceDialogPort* dialogs_ = nullptr;
     std::unique_ptr<MfDeviceSession> session_;
     bool started_ = false;
     std::unique_ptr<Timer> watchTimer_;

@@ -69,16 +69,7 @@ std::vector<VideoFormat> MfDeviceSession::formatsOf(int index)
 
 DeviceStatusText::Session MfDeviceSession::statusFacts() const
 {
-    const auto device = connectedDevice();
-    DeviceStatusText::Session facts;
-    facts.anyDevice = !devices_.empty();
-    facts.chosen = device != nullptr;
-    facts.name = device ? device->displayName() : std::string();
-    facts.location = device ? device->location() : std::string();
-    facts.running = isConnected();
-    facts.format = format_;
-    facts.lastFailure = lastFailure_;
-    return facts;
+    return DeviceStatusText::factsOf(*this);
 }
 
 std::string MfDeviceSession::describe() const
