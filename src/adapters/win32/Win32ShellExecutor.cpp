@@ -60,10 +60,13 @@ void Win32ShellExecutor::RunShellExecute(const std::string& sTopic, const std::s
         const std::wstring file = utf16FromUtf8(sFile);
         const std::wstring parameters = utf16FromUtf8(sParams);
         const std::wstring directory = utf16FromUtf8(sDirectory);
-        // The shell may load shell extensions, which need COM on this thread.
-        if (opensAProgram(verb, file) && startWithoutConsoleWindow(file, parameters, directory, nShowCmd)) {
+        // CREATE_NO_WINDOW: a console program gets its console without a window; a windowed
+        // program is not affected.
+        if (opensAProgram(verb, file) &&
+            startUnwatched(file, parameters, directory, nShowCmd, CREATE_NO_WINDOW)) {
             return;
         }
+        // The shell may load shell extensions, which need COM on this thread.
         const ComApartment com(ComApartment::Kind::SingleThreaded);
         const auto result =
             reinterpret_cast<INT_PTR>(::ShellExecuteW(::GetDesktopWindow(), verb.c_str(), file.c_str(),
@@ -75,27 +78,25 @@ void Win32ShellExecutor::RunShellExecute(const std::string& sTopic, const std::s
     }
 }
 
-bool Win32ShellExecutor::startWithoutConsoleWindow(const std::wstring& file, const std::wstring& parameters,
-                                                   const std::wstring& directory, int showCommand)
+bool Win32ShellExecutor::startUnwatched(const std::wstring& program, const std::wstring& arguments,
+                                        const std::wstring& directory, int showCommand, unsigned long flags)
 {
-    // The command line the shell would give it: the program's path quoted (a path holds no
-    // quotes), then the parameters as they stand, for the program's runtime to split.
-    std::wstring commandLine = L"\"" + file + L"\"";
-    if (!parameters.empty()) {
-        commandLine += L" " + parameters;
+    // The command line as a program's runtime splits it: the program's path quoted (a path holds
+    // no quotes), then the arguments as they stand.
+    std::wstring commandLine = L"\"" + program + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" " + arguments;
     }
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
     PROCESS_INFORMATION started = {};
-    // CREATE_NO_WINDOW: a console program gets its console without a window; a windowed program
-    // is not affected.
-    if (!::CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                          nullptr, directory.empty() ? nullptr : directory.c_str(), &startup, &started)) {
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                          directory.empty() ? nullptr : directory.c_str(), &startup, &started)) {
         return false;
     }
-    // Not waited for and not kept, as the shell leaves it.
+    // Not waited for and not kept: the program runs on its own, as the shell leaves it.
     const UniqueHandle process(started.hProcess);
     const UniqueHandle thread(started.hThread);
     return true;
@@ -107,20 +108,8 @@ void Win32ShellExecutor::offerOpenWith(const std::wstring& file) const
         return;
     }
     // rundll32 hands OpenAs_RunDLL the rest of its command line as it stands, so the file follows
-    // unquoted, spaces and all; only the program's own name is quoted, as a command line's first
-    // word is.
-    std::wstring commandLine = L"\"" + openWithProgram_.native() + L"\" shell32.dll,OpenAs_RunDLL " + file;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION started = {};
-    if (::CreateProcessW(openWithProgram_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                         nullptr, &startup, &started)) {
-        // Not waited for and not kept: the dialog runs on its own.
-        const UniqueHandle process(started.hProcess);
-        const UniqueHandle thread(started.hThread);
-    }
+    // unquoted, spaces and all.
+    startUnwatched(openWithProgram_.native(), L"shell32.dll,OpenAs_RunDLL " + file, L"", SW_SHOWNORMAL, 0);
 }
 
 }  // namespace quintarn

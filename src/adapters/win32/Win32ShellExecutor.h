@@ -32,8 +32,10 @@ public:
                          const std::string& sDirectory, int nShowCmd) override;
 
 private:
-    static bool startWithoutConsoleWindow(const std::wstring& file, const std::wstring& parameters,
-                                          const std::wstring& directory, int showCommand);
+    // Starts `program` by its path with `arguments` after it on its command line, in `directory`
+    // (the caller's when empty), not waited for; whether it started.
+    static bool startUnwatched(const std::wstring& program, const std::wstring& arguments,
+                               const std::wstring& directory, int showCommand, unsigned long flags);
     void offerOpenWith(const std::wstring& file) const;
 
     std::filesystem::path openWithProgram_;
