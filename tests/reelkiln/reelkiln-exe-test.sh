@@ -119,6 +119,18 @@ close_window_with_keys() {  # <X window id>
   give_up "closing the window did not end Reelkiln"
 }
 
+# Ctrl+C (Wine turns SIGINT into the console's Ctrl+C) to the started Reelkiln.exe while its
+# unfinished video is in Videos/: it ends with the exit code of a cancelled video and leaves nothing.
+interrupt_while_encoding() {
+  [ -n "$(ls -A "$work/Videos")" ] || fail "no unfinished file while encoding"
+  kill -INT "$pid"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+  expect_equal "exit code" 130 "$status"
+  expect_equal "files left" "" "$(names_in "$work/Videos")"
+}
+
 case $case_name in
 video)
   write_run "$images" 10
@@ -209,13 +221,7 @@ window-interrupted)
     [ -n "$(ls -A "$work/Videos")" ] && break
     sleep 0.1
   done
-  [ -n "$(ls -A "$work/Videos")" ] || fail "no unfinished file while encoding"
-  kill -INT "$pid"
-  status=0
-  wait "$pid" || status=$?
-  pid=""
-  expect_equal "exit code" 130 "$status"
-  expect_equal "files left" "" "$(names_in "$work/Videos")"
+  interrupt_while_encoding
   ;;
 deflicker)
   write_run "$images" 12
@@ -250,14 +256,8 @@ interrupted)
     grep -q "Encoding frame" "$capture/err" && break
     sleep 0.1
   done
-  [ -n "$(ls -A "$work/Videos")" ] || fail "no unfinished file while encoding"
-  kill -INT "$pid"
-  status=0
-  wait "$pid" || status=$?
-  pid=""
-  expect_equal "exit code" 130 "$status"
+  interrupt_while_encoding
   expect_contains "standard error" "$(tr -d '\r' <"$capture/err")" "cancelled: no video was saved"
-  expect_equal "files left" "" "$(names_in "$work/Videos")"
   ;;
 help)
   run_reelkiln "$reelkiln" --help
