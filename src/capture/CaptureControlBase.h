@@ -11,9 +11,9 @@ namespace quintarn {
 
 // What every capture control does alike, whatever its device layer: the eight settings and the
 // preview area's size, held once (CaptureSettings, PreviewAreaSize), the display dialog over
-// them, and its events passed on to the window's sink (CaptureEventForwarder). A control derives from it and
-// tells, through three hooks, when it can answer, how its running device takes changed settings, and what it
-// delivers.
+// them, and its events passed on to the window's sink (CaptureEventForwarder). A control derives
+// from it and tells, through three hooks, when it can answer, how its running device takes
+// changed settings, and what it delivers.
 class CaptureControlBase : public CaptureControl {
 public:
     // Raises nothing before the control is ready, so it need not wait for it.
