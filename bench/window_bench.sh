@@ -21,10 +21,9 @@ preview_runs=${3:-1}
 preview_seconds=${QUINTARN_BENCH_PREVIEW_SECONDS:-30}
 settle_seconds=3
 
-if [ -z "${QUINTARN_BENCH_INNER:-}" ]; then
-  export QUINTARN_BENCH_INNER=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs" "$preview_runs"
-fi
+# shellcheck source=../scripts/xvfb-session.sh
+source "$root/scripts/xvfb-session.sh"
+runInOwnXvfb QUINTARN_BENCH_INNER "$0" "$build" "$runs" "$preview_runs"
 
 probe=$build/bench/window_startup_probe
 baseline=$build/bench/window_startup_baseline

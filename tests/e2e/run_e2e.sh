@@ -11,8 +11,9 @@
 #   4. a new run is started, and closing the window (as a window manager's close button asks)
 #      ends the program at once, cleanly, without starting the companion
 #
-# Usage: run_e2e.sh <path to quintarn> <path to quintarn_e2e_close>. Starts its own Xvfb through
-# xvfb-run (QUINTARN_E2E_INNER marks the inner run). Every wait is bounded. Helpers: e2e_common.sh.
+# Usage: run_e2e.sh <path to quintarn> <path to quintarn_e2e_close>. Starts its own Xvfb
+# (scripts/xvfb-session.sh; QUINTARN_E2E_INNER marks the inner run). Every wait is bounded.
+# Helpers: e2e_common.sh.
 set -euo pipefail
 
 usage="usage: run_e2e.sh <path to quintarn> <path to quintarn_e2e_close>"

@@ -9,7 +9,7 @@
 #      Images/ on Start; closing the window ends it, and it left no settings in HOME
 #
 # Usage: run_e2e_installed.sh <build folder> <path to quintarn_e2e_close>. Starts its own Xvfb
-# through xvfb-run. Every wait is bounded. Helpers: e2e_common.sh.
+# (scripts/xvfb-session.sh). Every wait is bounded. Helpers: e2e_common.sh.
 set -euo pipefail
 
 usage="usage: run_e2e_installed.sh <build folder> <path to quintarn_e2e_close>"

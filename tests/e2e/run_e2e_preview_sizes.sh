@@ -11,7 +11,8 @@
 #   4. closing the window ends the program with status 0
 #
 # Usage: run_e2e_preview_sizes.sh <path to quintarn> <path to quintarn_e2e_close>
-# Starts its own Xvfb through xvfb-run. Every wait is bounded, and the whole run gives up after 90 s.
+# Starts its own Xvfb (scripts/xvfb-session.sh). Every wait is bounded, and the whole run gives up
+# after 90 s.
 set -euo pipefail
 
 usage="usage: run_e2e_preview_sizes.sh <path to quintarn> <path to quintarn_e2e_close>"

@@ -17,7 +17,8 @@
 #
 # Usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close>
 #                              <path to quintarn_e2e_keys>
-# Starts its own Xvfb through xvfb-run. Every wait is bounded, and the whole run gives up after 90 s.
+# Starts its own Xvfb (scripts/xvfb-session.sh). Every wait is bounded, and the whole run gives up
+# after 90 s.
 set -euo pipefail
 
 usage="usage: run_e2e_save_frame.sh <path to quintarn> <path to quintarn_e2e_close> <path to quintarn_e2e_keys>"

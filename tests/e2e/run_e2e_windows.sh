@@ -16,8 +16,8 @@
 #      program folder; a name typed there is saved as <name>.bmp, a 24-bit BMP of the live picture
 #   5. closing the window (Alt+F4) ends the program with status 0 and starts no companion
 #
-# Usage: run_e2e_windows.sh <the Windows build folder>. Starts its own Xvfb through
-# xvfb-run and its own Wine prefix. Every wait is bounded. Helpers: e2e_common.sh, e2e_windows.sh.
+# Usage: run_e2e_windows.sh <the Windows build folder>. Starts its own Xvfb (scripts/xvfb-session.sh)
+# and its own Wine prefix. Every wait is bounded. Helpers: e2e_common.sh, e2e_windows.sh.
 set -euo pipefail
 
 usage="usage: run_e2e_windows.sh <the Windows build folder, where cpack packs the program folder>"
