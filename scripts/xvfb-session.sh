@@ -46,7 +46,10 @@ runInOwnXvfb() {
   for attempt in 1 2 3; do
     rm -f "$numberPipe"
     mkfifo "$numberPipe"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$authority" \
+    # -noreset: by default the server resets whenever its last client leaves (the answer check
+    # below is one), closing a client that connects meanwhile and making its sockets and reading
+    # the cookies again; a session's display stays as it started.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$authority" \
       3>"$numberPipe" </dev/null >>"$log" 2>&1 &
     xvfbSessionServer=$!
     number=""

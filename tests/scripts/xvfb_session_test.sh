@@ -5,6 +5,8 @@
 #      (ctest runs the end-to-end scripts side by side)
 #   2. the command's exit status is the session's, failures included (CI must fail when they do)
 #   3. a session ended by a signal leaves no server running and no folder behind
+#   4. the server does not reset when its last client leaves, as it does by default: a reset
+#      drops a client that connects meanwhile (the command's first, right after the answer check)
 #
 # Usage: xvfb_session_test.sh. The same file is the command run inside the sessions (--inner).
 set -euo pipefail
@@ -19,6 +21,12 @@ if [ "${1:-}" = --inner ]; then
     report) echo "$DISPLAY" >"$3" ;;
     status) exit "$3" ;;
     hang) echo "$DISPLAY" >"$3"; exec sleep 600 ;;
+    keep)
+      # A reset clears the root window's name, which one client sets and the next reads.
+      root=$(xdotool search --maxdepth 0 --name "" | head -1)
+      xdotool set_window --name "left by a client" "$root"
+      [ "$(xdotool getwindowname "$root")" = "left by a client" ] || exit 91
+      ;;
   esac
   exit 0
 fi
@@ -68,4 +76,9 @@ for _ in $(seq 50); do socketOf || break; sleep 0.1; done
 socketOf && fail "the server of $display still runs after its session ended"
 [ "$(sessionsLeft)" = 0 ] || fail "sessions left their folders behind: $(ls "$work")"
 echo "xvfb-session test: SIGTERM ended the session (143) and its server; nothing left behind"
+# 4. No reset when the last client leaves.
+status=0
+"$0" --inner keep || status=$?
+[ "$status" = 0 ] || fail "the server reset when its last client left (status $status; 91: the name was gone)"
+echo "xvfb-session test: what a client left on the display was still there after it left"
 echo "xvfb-session test: passed"
