@@ -3,8 +3,8 @@
 // pipeline run right after in the same process tree. Goals: no frame dropped on two cores; at
 // most 1.2 times the processor time of gst-launch-1.0.
 #include "ProcessorTime.h"
-#include "capture/GstCaptureControl.h"
-#include "capture/TestPatternDevice.h"
+#include "capture/gst/GstCaptureControl.h"
+#include "capture/gst/TestPatternDevice.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +13,6 @@
 #include <spawn.h>
 #include <string>
 #include <vector>
-
 
 namespace {
 

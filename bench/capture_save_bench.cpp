@@ -2,8 +2,8 @@
 // bytes into the same folder, and against that write to a temporary name renamed over the
 // frame's (what any atomic save costs), measured side by side in one run. Goal: a ratio of at
 // most 1.5 against the plain write.
-#include "capture/GstCaptureControl.h"
-#include "capture/TestPatternDevice.h"
+#include "capture/gst/GstCaptureControl.h"
+#include "capture/gst/TestPatternDevice.h"
 
 #include <algorithm>
 #include <chrono>
@@ -142,11 +142,11 @@ int main(int argc, char** argv)
             const double renamed = quantile(renameMs, 0.5);
             char label[32];
             std::snprintf(label, sizeof label, "%dx%d", width, height);
-            std::printf("%-10s %-9s %8zu %8.3f [%7.3f-%7.3f] %8.3f [%7.3f-%7.3f] %6.2f %8.3f [%7.3f-%7.3f] %6.2f\n",
-                        label, replacing ? "replacing" : "new", payload.size(), save, quantile(saveMs, 0.25),
-                        quantile(saveMs, 0.75), plain, quantile(writeMs, 0.25), quantile(writeMs, 0.75),
-                        save / plain, renamed, quantile(renameMs, 0.25), quantile(renameMs, 0.75),
-                        save / renamed);
+            std::printf(
+                "%-10s %-9s %8zu %8.3f [%7.3f-%7.3f] %8.3f [%7.3f-%7.3f] %6.2f %8.3f [%7.3f-%7.3f] %6.2f\n",
+                label, replacing ? "replacing" : "new", payload.size(), save, quantile(saveMs, 0.25),
+                quantile(saveMs, 0.75), plain, quantile(writeMs, 0.25), quantile(writeMs, 0.75), save / plain,
+                renamed, quantile(renameMs, 0.25), quantile(renameMs, 0.75), save / renamed);
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 std::filesystem::remove(entry.path());
             }

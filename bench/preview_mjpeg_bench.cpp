@@ -5,8 +5,8 @@
 // side paints: the control hands its pictures to a preview sink that counts them, gst-launch-1.0
 // to fakesink. The camera is a looped JPEG file delivered at about 30 pictures a second.
 #include "ProcessorTime.h"
-#include "capture/GstCaptureControl.h"
 #include "capture/PreviewSink.h"
+#include "capture/gst/GstCaptureControl.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "app/FontCacheWarmUp.h"
 #include "app/QuintarnProgram.h"
-#include "window/PreviewArea.h"
+#include "window/qt/PreviewArea.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,11 +4,12 @@
 #include "adapters/qt/QtMessageBox.h"
 #include "adapters/qt/QtSaveFileDialog.h"
 #include "adapters/qt/QtTimerFacility.h"
-#include "capture/GstCaptureControl.h"
+#include "capture/gst/GstCaptureControl.h"
+#include "capture/gst/VideoStillReader.h"
 #include "services/ProgramLauncher.h"
 #include "services/SaveCommands.h"
-#include "window/DeviceDialogs.h"
-#include "window/frmCapTest.h"
+#include "window/qt/DeviceDialogs.h"
+#include "window/qt/frmCapTest.h"
 
 #include <filesystem>
 #include <memory>
@@ -42,7 +43,8 @@ private:
     QtMessageBox messages_;
     PosixShell shell_;
     ProgramLauncher launcher_{shell_};
-    QtSaveFileDialog saveDialogs_;
+    VideoStillReader videoStills_;
+    QtSaveFileDialog saveDialogs_{videoStills_};
     SaveCommands saveCommands_;
     DeviceDialogs deviceDialogs_;
     std::unique_ptr<frmCapTest> window_;

@@ -3,6 +3,7 @@
 #include "base/FrameFolder.h"
 #include "base/PathText.h"
 #include "engine/IntervalTable.h"
+#include "platform/ApplicationTitle.h"
 
 #include <exception>
 #include <limits>

@@ -18,8 +18,6 @@
 
 namespace quintarn {
 
-inline constexpr const char* kApplicationTitle = "Quintarn (250 Edition)";
-
 // The time-lapse engine: the interval selector, Start and Stop, the sixty timers of the minute
 // chain and the frame sequencer. It keeps no state besides the captions and the timers.
 class TimeLapseEngine {

@@ -1,6 +1,7 @@
 #include "face/FailureReporter.h"
 
 #include "engine/TimeLapseEngine.h"
+#include "platform/ApplicationTitle.h"
 
 #include <exception>
 

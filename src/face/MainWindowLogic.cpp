@@ -1,6 +1,7 @@
 #include "face/MainWindowLogic.h"
 
 #include "capture/CaptureStatusCode.h"
+#include "platform/ApplicationTitle.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "services/SaveCommands.h"
 
 #include "base/PathText.h"
-#include "engine/TimeLapseEngine.h"
+#include "platform/ApplicationTitle.h"
 #include "services/SaveFileDialogs.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PresentCamera.h"
-#include "capture/GstPointers.h"
+#include "capture/gst/GstPointers.h"
 
 namespace quintarn::fakecam {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CameraObserver.h"
-#include "capture/GstPointers.h"
+#include "capture/gst/GstPointers.h"
 
 #include <gst/gst.h>
 #include <map>

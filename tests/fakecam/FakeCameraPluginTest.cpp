@@ -1,7 +1,7 @@
 // The quintarnfakecam plugin seen the way the program sees cameras: through a GstDeviceMonitor,
 // device properties and a pipeline from the device's element.
 
-#include "capture/GstPointers.h"
+#include "capture/gst/GstPointers.h"
 #include "support/FakeCameraControl.h"
 #include "support/TemporaryFolder.h"
 

@@ -2,7 +2,7 @@
 
 #include "CameraDescription.h"
 #include "FakeCameraRegistry.h"
-#include "capture/GstPointers.h"
+#include "capture/gst/GstPointers.h"
 
 #include <atomic>
 #include <cerrno>

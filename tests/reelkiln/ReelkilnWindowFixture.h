@@ -3,7 +3,7 @@
 #include "RecordingOpener.h"
 #include "RunOfFrames.h"
 #include "reelkiln/EncodingSettings.h"
-#include "reelkiln/ReelkilnWindow.h"
+#include "reelkiln/qt/ReelkilnWindow.h"
 #include "support/TemporaryFolder.h"
 
 #include <QApplication>

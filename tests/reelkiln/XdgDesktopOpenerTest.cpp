@@ -1,4 +1,4 @@
-#include "reelkiln/XdgDesktopOpener.h"
+#include "reelkiln/posix/XdgDesktopOpener.h"
 
 #include "support/TemporaryFolder.h"
 

@@ -1,6 +1,6 @@
 #include "adapters/posix/PosixShell.h"
 
-#include "base/GLibPointers.h"
+#include "base/glib/GLibPointers.h"
 #include "base/posix/DetachedProcess.h"
 #include "base/posix/UniqueFd.h"
 

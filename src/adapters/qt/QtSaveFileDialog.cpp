@@ -19,7 +19,7 @@ bool QtSaveFileDialog::showSavePreviewDialog(SaveFileDialogRecord& record)
 bool QtSaveFileDialog::show(SaveFileDialogRecord& record, bool withVideoPreview) const
 {
     QWidget* owner = record.hwndOwner != 0 ? QWidget::find(static_cast<WId>(record.hwndOwner)) : nullptr;
-    QtSaveFileDialogWindow window(record, withVideoPreview, owner, previewTimeoutMs_);
+    QtSaveFileDialogWindow window(record, withVideoPreview, owner, stills_);
     if (window.exec() != QDialog::Accepted) {
         return false;
     }

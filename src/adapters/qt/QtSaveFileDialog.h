@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/VideoStillReader.h"
 #include "services/SaveFileDialogPort.h"
+#include "services/VideoStillSource.h"
 
 namespace quintarn {
 
@@ -10,11 +10,8 @@ namespace quintarn {
 // the record names; an unknown or zero owner shows the dialog without one.
 class QtSaveFileDialog final : public SaveFileDialogPort {
 public:
-    // previewTimeoutMs: how long the video dialog may spend on one file's still before it shows none.
-    explicit QtSaveFileDialog(int previewTimeoutMs = VideoStillReader::kDefaultTimeoutMs)
-        : previewTimeoutMs_(previewTimeoutMs)
-    {
-    }
+    // stills: where the video dialog's preview gets a file's first frame from.
+    explicit QtSaveFileDialog(VideoStillSource& stills) : stills_(stills) {}
 
     bool showSaveDialog(SaveFileDialogRecord& record) override;
     bool showSavePreviewDialog(SaveFileDialogRecord& record) override;
@@ -22,7 +19,7 @@ public:
 private:
     bool show(SaveFileDialogRecord& record, bool withVideoPreview) const;
 
-    int previewTimeoutMs_;
+    VideoStillSource& stills_;
 };
 
 }  // namespace quintarn

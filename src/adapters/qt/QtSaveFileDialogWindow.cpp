@@ -1,7 +1,5 @@
 #include "adapters/qt/QtSaveFileDialogWindow.h"
 
-#include "capture/VideoStillReader.h"
-
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,9 +28,8 @@ std::string QtSaveFileDialogWindow::fromQt(const QString& path)
 }
 
 QtSaveFileDialogWindow::QtSaveFileDialogWindow(const SaveFileDialogRecord& record, bool withVideoPreview,
-                                               QWidget* owner, int previewTimeoutMs)
-    : QFileDialog(owner), record_(record), setup_(SaveFileDialogSetup::fromRecord(record)),
-      previewTimeoutMs_(previewTimeoutMs)
+                                               QWidget* owner, VideoStillSource& stills)
+    : QFileDialog(owner), record_(record), setup_(SaveFileDialogSetup::fromRecord(record)), stills_(stills)
 {
     setObjectName("saveFileDialog");
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -190,8 +187,7 @@ void QtSaveFileDialogWindow::showPreviewOf(const QString& path)
     }
     std::optional<VideoStill> still;
     if (QFileInfo(path).isFile()) {
-        still = VideoStillReader::firstFrame(fromQt(path), kPreviewWidthPixels, kPreviewHeightPixels,
-                                             previewTimeoutMs_);
+        still = stills_.stillOf(fromQt(path), kPreviewWidthPixels, kPreviewHeightPixels);
     }
     if (!still) {
         preview_->setPixmap(QPixmap());

@@ -3,6 +3,7 @@
 #include "services/SaveFileDialogChoice.h"
 #include "services/SaveFileDialogRecord.h"
 #include "services/SaveFileDialogSetup.h"
+#include "services/VideoStillSource.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -26,7 +27,7 @@ public:
     static constexpr int kPreviewHeightPixels = 150;
 
     QtSaveFileDialogWindow(const SaveFileDialogRecord& record, bool withVideoPreview, QWidget* owner,
-                           int previewTimeoutMs);
+                           VideoStillSource& stills);
 
     SaveFileDialogChoice choice() const;
 
@@ -50,7 +51,7 @@ private:
     QStringList nameFilters_;
     QCheckBox* readOnlyBox_ = nullptr;
     QLabel* preview_ = nullptr;
-    int previewTimeoutMs_;
+    VideoStillSource& stills_;
     // A typed name that Qt cannot take as it stands (one with double quotes, which Qt reads as a
     // list of names), once this dialog has taken it itself.
     QString typedPathTakenHere_;

@@ -4,6 +4,7 @@
 #include "adapters/win32/Win32MessageBox.h"
 #include "app/win32/QuintarnWindowsProgram.h"
 #include "engine/TimeLapseEngine.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/MessageBoxPort.h"
 
 #include <exception>

@@ -2,10 +2,10 @@
 
 #include "base/win32/Utf16Text.h"
 #include "base/win32/WindowsErrorCategory.h"
-#include "window/win32/SystemMessageFont.h"
-#include "window/win32/Win32MessageLoop.h"
-#include "window/win32/Win32WindowClass.h"
-#include "window/win32/WorkAreaCentring.h"
+#include "windowparts/win32/SystemMessageFont.h"
+#include "windowparts/win32/Win32MessageLoop.h"
+#include "windowparts/win32/Win32WindowClass.h"
+#include "windowparts/win32/WorkAreaCentring.h"
 
 #include <commctrl.h>
 #include <system_error>

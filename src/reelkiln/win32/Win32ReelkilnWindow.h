@@ -1,14 +1,14 @@
 #pragma once
 
-#include "adapters/win32/UniqueWindow.h"
+#include "base/win32/UniqueWindow.h"
 #include "reelkiln/DesktopOpener.h"
 #include "reelkiln/EncodingSettings.h"
 #include "reelkiln/ReelkilnView.h"
 #include "reelkiln/ReelkilnWindowLogic.h"
 #include "reelkiln/win32/Win32DetailsLog.h"
-#include "window/win32/GdiHandles.h"
-#include "window/win32/Win32KeyboardFocus.h"
-#include "window/win32/Win32ToolTips.h"
+#include "windowparts/win32/GdiHandles.h"
+#include "windowparts/win32/Win32KeyboardFocus.h"
+#include "windowparts/win32/Win32ToolTips.h"
 
 #include <array>
 #include <exception>

@@ -5,8 +5,8 @@
 
 #include "base/win32/Utf16Text.h"
 #include "reelkiln/win32/Win32ReelkilnWindow.h"
-#include "window/win32/SelectedObject.h"
-#include "window/win32/WindowDc.h"
+#include "windowparts/win32/SelectedObject.h"
+#include "windowparts/win32/WindowDc.h"
 
 #include <algorithm>
 #include <commctrl.h>

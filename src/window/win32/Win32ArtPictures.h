@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ArtFacts.h"
-#include "window/win32/GdiHandles.h"
+#include "windowparts/win32/GdiHandles.h"
 
 namespace quintarn {
 

@@ -1,8 +1,8 @@
 #include "window/win32/Win32ControlFonts.h"
 
 #include "base/win32/Utf16Text.h"
-#include "window/win32/SystemMessageFont.h"
-#include "window/win32/WindowDc.h"
+#include "windowparts/win32/SystemMessageFont.h"
+#include "windowparts/win32/WindowDc.h"
 
 #include <cwchar>
 

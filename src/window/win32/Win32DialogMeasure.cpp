@@ -1,7 +1,7 @@
 #include "window/win32/Win32DialogMeasure.h"
 
-#include "window/win32/SelectedObject.h"
-#include "window/win32/WindowDc.h"
+#include "windowparts/win32/SelectedObject.h"
+#include "windowparts/win32/WindowDc.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/win32/GdiHandles.h"
+#include "windowparts/win32/GdiHandles.h"
 
 #include <string>
 

@@ -2,11 +2,12 @@
 
 #include "base/win32/Utf16Text.h"
 #include "base/win32/WindowsErrorCategory.h"
-#include "window/win32/PaintSession.h"
+#include "platform/ApplicationTitle.h"
 #include "window/win32/Win32ArtPictures.h"
-#include "window/win32/Win32MessageLoop.h"
-#include "window/win32/Win32WindowClass.h"
-#include "window/win32/WorkAreaCentring.h"
+#include "windowparts/win32/PaintSession.h"
+#include "windowparts/win32/Win32MessageLoop.h"
+#include "windowparts/win32/Win32WindowClass.h"
+#include "windowparts/win32/WorkAreaCentring.h"
 
 #include <exception>
 #include <system_error>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "adapters/win32/UniqueWindow.h"
 #include "adapters/win32/Win32LocaleNumberReader.h"
+#include "base/win32/UniqueWindow.h"
 #include "face/MainWindowControls.h"
 #include "face/MainWindowLogic.h"
 #include "face/WindowServices.h"
 #include "face/WindowView.h"
 #include "window/win32/Win32ControlFonts.h"
-#include "window/win32/Win32KeyboardFocus.h"
 #include "window/win32/Win32PreviewArea.h"
 #include "window/win32/Win32Skin.h"
-#include "window/win32/Win32ToolTips.h"
+#include "windowparts/win32/Win32KeyboardFocus.h"
+#include "windowparts/win32/Win32ToolTips.h"
 
 #include <array>
 #include <exception>

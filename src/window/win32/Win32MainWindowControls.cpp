@@ -2,11 +2,11 @@
 // drawn where the window draws it, and each user event of theirs passed on to the logic.
 
 #include "base/win32/Utf16Text.h"
-#include "window/win32/PaintSession.h"
-#include "window/win32/SelectedObject.h"
 #include "window/win32/Win32MainWindow.h"
 #include "window/win32/Win32PictureButton.h"
-#include "window/win32/Win32WindowClass.h"
+#include "windowparts/win32/PaintSession.h"
+#include "windowparts/win32/SelectedObject.h"
+#include "windowparts/win32/Win32WindowClass.h"
 
 #include <algorithm>
 #include <commctrl.h>

@@ -1,9 +1,9 @@
 #include "window/win32/Win32PictureButton.h"
 
 #include "face/MainWindowControls.h"
-#include "window/win32/PaintSession.h"
 #include "window/win32/Win32MainWindow.h"
-#include "window/win32/Win32WindowClass.h"
+#include "windowparts/win32/PaintSession.h"
+#include "windowparts/win32/Win32WindowClass.h"
 
 #include <windowsx.h>
 

@@ -1,8 +1,8 @@
 #include "window/win32/Win32PreviewArea.h"
 
 #include "face/PreviewPlacement.h"
-#include "window/win32/PaintSession.h"
-#include "window/win32/Win32WindowClass.h"
+#include "windowparts/win32/PaintSession.h"
+#include "windowparts/win32/Win32WindowClass.h"
 
 #include <cstring>
 #include <span>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "adapters/win32/UniqueWindow.h"
+#include "base/win32/UniqueWindow.h"
 #include "capture/PreviewSink.h"
 #include "face/PixelRect.h"
 #include "face/PreviewDrawing.h"

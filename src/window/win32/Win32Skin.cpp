@@ -1,7 +1,7 @@
 #include "window/win32/Win32Skin.h"
 
-#include "window/win32/SelectedObject.h"
 #include "window/win32/Win32ArtPictures.h"
+#include "windowparts/win32/SelectedObject.h"
 
 #include <algorithm>
 #include <stdexcept>

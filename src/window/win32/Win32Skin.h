@@ -2,7 +2,7 @@
 
 #include "ArtFacts.h"
 #include "face/PixelRect.h"
-#include "window/win32/GdiHandles.h"
+#include "windowparts/win32/GdiHandles.h"
 
 #include <array>
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include "PrivateSessionBus.h"
 #include "StandInDesktop.h"
 #include "adapters/posix/PosixShell.h"
-#include "base/GLibPointers.h"
+#include "base/glib/GLibPointers.h"
 #include "support/FileContents.h"
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"

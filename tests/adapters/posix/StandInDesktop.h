@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/GLibPointers.h"
+#include "base/glib/GLibPointers.h"
 
 #include <climits>
 #include <future>

@@ -2,6 +2,7 @@
 
 #include "ModalUser.h"
 #include "adapters/qt/QtSaveFileDialog.h"
+#include "capture/gst/VideoStillReader.h"
 #include "services/SaveFileDialogs.h"
 #include "support/TemporaryFolder.h"
 
@@ -86,7 +87,8 @@ protected:
     std::filesystem::path folder = temporary.path() / "Quintarn \"250\" – Café's";
     ModalUser user;
     // Patient with the video still: sanitizer builds decode slowly.
-    QtSaveFileDialog dialogs{30'000};
+    VideoStillReader stills{30'000};
+    QtSaveFileDialog dialogs{stills};
 };
 
 }  // namespace quintarn::testing

@@ -1,6 +1,6 @@
 #include "DialogRobot.h"
 
-#include "adapters/win32/UniqueWindow.h"
+#include "base/win32/UniqueWindow.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,8 @@
 #include "adapters/win32/Win32MessageBox.h"
 
 #include "DialogRobot.h"
-#include "adapters/win32/UniqueWindow.h"
 #include "adapters/win32/Win32TimerFacility.h"
+#include "base/win32/UniqueWindow.h"
 #include "base/win32/Utf16Text.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "adapters/win32/Win32SaveFileDialog.h"
 
 #include "DialogRobot.h"
-#include "adapters/win32/UniqueWindow.h"
 #include "base/PathText.h"
+#include "base/win32/UniqueWindow.h"
 #include "base/win32/Utf16Text.h"
 #include "services/SaveFileDialogs.h"
 #include "support/TemporaryFolder.h"

@@ -3,8 +3,8 @@
 
 #include "window/win32/Win32ArtPictures.h"
 
-#include "window/win32/SelectedObject.h"
-#include "window/win32/WindowDc.h"
+#include "windowparts/win32/SelectedObject.h"
+#include "windowparts/win32/WindowDc.h"
 
 #include <gtest/gtest.h>
 

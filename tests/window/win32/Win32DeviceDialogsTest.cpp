@@ -5,7 +5,7 @@
 
 #include "DialogRobot.h"
 #include "Win32WindowTestRig.h"
-#include "adapters/win32/UniqueWindow.h"
+#include "base/win32/UniqueWindow.h"
 #include "capture/SettingsDialogs.h"
 #include "support/MemoryControlSet.h"
 #include "window/win32/Win32AudioDialog.h"

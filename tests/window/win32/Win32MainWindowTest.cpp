@@ -4,9 +4,9 @@
 #include "Win32WindowTestRig.h"
 #include "WindowViewContract.h"
 #include "face/MainWindowControls.h"
-#include "window/win32/SelectedObject.h"
 #include "window/win32/Win32ArtPictures.h"
-#include "window/win32/WindowDc.h"
+#include "windowparts/win32/SelectedObject.h"
+#include "windowparts/win32/WindowDc.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -1,8 +1,8 @@
 #include "Win32WindowTestRig.h"
 
 #include "face/MainWindowControls.h"
-#include "window/win32/Win32MessageLoop.h"
-#include "window/win32/WindowDc.h"
+#include "windowparts/win32/Win32MessageLoop.h"
+#include "windowparts/win32/WindowDc.h"
 
 namespace quintarn::testing {
 

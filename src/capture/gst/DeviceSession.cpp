@@ -1,0 +1,366 @@
+#include "capture/gst/DeviceSession.h"
+
+#include "capture/CaptureError.h"
+#include "capture/CaptureStatusCode.h"
+#include "capture/gst/PhysicalCamera.h"
+
+#include <set>
+
+namespace quintarn {
+
+DeviceSession::DeviceSession(std::vector<std::shared_ptr<CaptureDevice>> devices, CaptureEvents& events,
+                             const CaptureSettings& settings, Timeouts timeouts)
+    : devices_(std::move(devices)), events_(events), settings_(settings), timeouts_(timeouts),
+      gone_(devices_.size(), false)
+{
+}
+
+DeviceSession::~DeviceSession()
+{
+    if (noticeSource_ != 0) {
+        g_source_remove(noticeSource_);
+    }
+    if (watchSource_ != 0) {
+        g_source_remove(watchSource_);
+    }
+    release();
+}
+
+void DeviceSession::connectFirstWorking(const std::function<void()>& whileStarting)
+{
+    // A camera that fails (held by another program, not permitted) is not replaced by another node
+    // of the same camera (a laptop's infrared one shows a grey picture); the reason is kept, to
+    // be told once the window listens.
+    std::set<std::string> failedCameras;
+    std::string firstFailure;
+    for (std::size_t index = 0; index < devices_.size(); ++index) {
+        const std::string camera = PhysicalCamera::of(devices_[index]->identity());
+        if (failedCameras.contains(camera)) {
+            continue;
+        }
+        const VideoFormat start = devices_[index]->defaultFormat();
+        try {
+            adopt(startPipeline(static_cast<int>(index), start, std::nullopt, whileStarting),
+                  static_cast<int>(index), start);
+            startupNotice_ = firstFailure;
+            return;
+        } catch (const CaptureError& error) {
+            failedCameras.insert(camera);
+            lastFailure_ =
+                "Could not connect to " + devices_[index]->displayName() + ": " + error.description();
+            firstFailure = firstFailure.empty() ? lastFailure_ : firstFailure;
+        }
+    }
+    // The first device is the one the user meant; its reason is the one to tell.
+    lastFailure_ = firstFailure.empty() ? lastFailure_ : firstFailure;
+    startupNotice_ = firstFailure;
+}
+
+void DeviceSession::takeOverOnThisThread()
+{
+    if (!startupNotice_.empty() && noticeSource_ == 0) {
+        // From the window's event loop: the window listens from just after the take-over.
+        noticeSource_ = g_idle_add(
+            [](gpointer selfPointer) -> gboolean {
+                auto* self = static_cast<DeviceSession*>(selfPointer);
+                self->noticeSource_ = 0;
+                const std::string notice = std::move(self->startupNotice_);
+                self->startupNotice_.clear();
+                self->events_.OnError(CaptureErrorCode::kConnectFailed, notice);
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+    busWatchDeferred_ = false;
+    if (pipeline_) {
+        pipeline_->watchBus();
+    }
+    if (watchSource_ == 0) {
+        watchSource_ = g_timeout_add(
+            kWatchPeriodMs,
+            [](gpointer self) -> gboolean {
+                static_cast<DeviceSession*>(self)->watchOverConnectedCamera();
+                return G_SOURCE_CONTINUE;
+            },
+            this);
+    }
+}
+
+std::string DeviceSession::listName(int index) const
+{
+    const std::string name = devices_[static_cast<std::size_t>(index)]->displayName();
+    return gone_[static_cast<std::size_t>(index)] ? name + " (gone)" : name;
+}
+
+bool DeviceSession::connectedIsGone() const
+{
+    return connectedIndex_ >= 0 && gone_[static_cast<std::size_t>(connectedIndex_)];
+}
+
+void DeviceSession::videoDeviceAdded(std::shared_ptr<CaptureDevice> device)
+{
+    const std::string identity = device->identity();
+    for (std::size_t index = 0; index < devices_.size(); ++index) {
+        if (devices_[index]->identity() != identity) {
+            continue;
+        }
+        if (!gone_[index]) {
+            return;  // already listed (a watch reports the devices it finds on starting, too)
+        }
+        // The same camera back, perhaps on another node: it takes its old place in the list.
+        devices_[index] = std::move(device);
+        gone_[index] = false;
+        events_.OnStatus(CaptureStatusCode::kDeviceListChanged, devices_[index]->displayName() + " is back");
+        if (static_cast<int>(index) == connectedIndex_ && !(pipeline_ && pipeline_->plan().recording)) {
+            restartConnected("Reconnecting to " + devices_[index]->displayName() + ": " + format_.describe());
+        }
+        return;
+    }
+    devices_.push_back(std::move(device));
+    gone_.push_back(false);
+    events_.OnStatus(CaptureStatusCode::kDeviceListChanged,
+                     devices_.back()->displayName() + " was plugged in");
+}
+
+void DeviceSession::videoDeviceRemoved(const std::string& identity)
+{
+    for (std::size_t index = 0; index < devices_.size(); ++index) {
+        if (gone_[index] || devices_[index]->identity() != identity) {
+            continue;
+        }
+        gone_[index] = true;
+        const std::string name = devices_[index]->displayName();
+        events_.OnStatus(CaptureStatusCode::kDeviceListChanged, name + " is gone");
+        if (static_cast<int>(index) == connectedIndex_) {
+            if (pipeline_ && !pipeline_->plan().recording) {
+                pipeline_->halt();  // releases what is left of the device
+            }
+            lastFailure_ = name + " is gone; it is taken back as soon as it returns";
+            reportLoss(lastFailure_);
+            if (previewSink_ != nullptr) {
+                previewSink_->presentFrame(nullptr);
+            }
+        }
+        return;
+    }
+}
+
+void DeviceSession::watchOverConnectedCamera()
+{
+    if (connectedIndex_ < 0 || connectedIsGone() || (pipeline_ && pipeline_->plan().recording)) {
+        return;
+    }
+    // A pipeline that could not even be made counts as silent since that attempt.
+    const auto silentFor = pipeline_ ? pipeline_->silentFor() : std::chrono::steady_clock::now() - lastStart_;
+    const int attempt = restarts_.due(std::chrono::steady_clock::now(), silentFor);
+    if (attempt == 0) {
+        return;
+    }
+    restartConnected(RestartSchedule::reason(connectedDevice()->displayName(),
+                                             pipeline_ ? std::optional(silentFor) : std::nullopt, attempt));
+}
+
+void DeviceSession::restartConnected(const std::string& status)
+{
+    events_.OnStatus(CaptureStatusCode::kRestarting, status);
+    lastStart_ = std::chrono::steady_clock::now();
+    const int index = connectedIndex_;
+    const VideoFormat format = format_;
+    release();
+    try {
+        // A zero timeout: returned playing, not waited for.
+        adopt(startPipeline(index, format, std::nullopt, {}, std::chrono::milliseconds(0)), index, format,
+              RestartCount::KeepCounting);
+    } catch (const CaptureError& error) {
+        connectedIndex_ = index;
+        format_ = format;
+        lastFailure_ = error.description();
+    }
+}
+
+void DeviceSession::reportLoss(const std::string& message)
+{
+    if (!lossReported_) {
+        lossReported_ = true;
+        events_.OnError(CaptureErrorCode::kDeviceFailed, message);
+    }
+}
+
+std::shared_ptr<CaptureDevice> DeviceSession::connectedDevice() const
+{
+    return connectedIndex_ >= 0 ? devices_[static_cast<std::size_t>(connectedIndex_)] : nullptr;
+}
+
+DeviceStatusText::Session DeviceSession::statusFacts() const
+{
+    return DeviceStatusText::factsOf(*this);
+}
+
+std::string DeviceSession::describe() const
+{
+    return DeviceStatusText::describe(statusFacts());
+}
+
+void DeviceSession::connect(int index)
+{
+    const auto chosen = chosenFormats_.find(index);
+    const VideoFormat wanted = chosen != chosenFormats_.end()
+                                   ? chosen->second
+                                   : devices_[static_cast<std::size_t>(index)]->defaultFormat();
+    switchTo(index, wanted, CaptureStatusCode::kConnected, CaptureErrorCode::kConnectFailed,
+             "Could not connect to " + devices_[static_cast<std::size_t>(index)]->displayName() + ": ");
+}
+
+void DeviceSession::changeFormat(const VideoFormat& wanted)
+{
+    const auto device = connectedDevice();
+    switchTo(connectedIndex_, wanted, CaptureStatusCode::kFormatChanged, CaptureErrorCode::kFormatRefused,
+             "Cannot switch " + device->displayName() + " to " + wanted.describe() + ": ");
+}
+
+void DeviceSession::startRecording(const RecordingPlan& recording)
+{
+    release();
+    pipeline_ = startPipeline(connectedIndex_, format_, recording);
+    makeControls();
+}
+
+void DeviceSession::release()
+{
+    controls_.reset();
+    pipeline_.reset();
+}
+
+void DeviceSession::runLive()
+{
+    release();
+    try {
+        adopt(startPipeline(connectedIndex_, format_, std::nullopt), connectedIndex_, format_);
+    } catch (const CaptureError& error) {
+        lastFailure_ = error.description();
+        events_.OnError(CaptureErrorCode::kConnectFailed, error.description());
+    }
+}
+
+void DeviceSession::setPreviewSink(PreviewSink* sink)
+{
+    previewSink_ = sink;
+    if (pipeline_) {
+        pipeline_->preview().setSink(sink);
+    }
+}
+
+void DeviceSession::applySettings()
+{
+    if (pipeline_) {
+        pipeline_->preview().setFramesPerSecond(settings_.display.previewFramesPerSecond);
+        pipeline_->preview().setEnabled(settings_.display.previewEnabled);
+        pipeline_->setFrameEventsEnabled(settings_.frameEventsEnabled);
+    }
+}
+
+GstSamplePtr DeviceSession::newestFrameFor(const std::string& path)
+{
+    const auto device = connectedDevice();
+    if (!pipeline_ || !device) {
+        throw CaptureError("Cannot save a frame to " + path + ": " +
+                           DeviceStatusText::whyNoPicture(statusFacts()));
+    }
+    if (connectedIsGone()) {
+        throw CaptureError("Cannot save a frame to " + path + ": " + lastFailure_);
+    }
+    try {
+        return pipeline_->newestFrame(device->settleFrames(), connectedAt_ + timeouts_.firstFrame);
+    } catch (const CaptureError& error) {
+        throw CaptureError("Cannot save a frame to " + path + ": " + error.description(), error.code());
+    }
+}
+
+std::unique_ptr<CapturePipeline>
+DeviceSession::startPipeline(int index, const VideoFormat& format, std::optional<RecordingPlan> recording,
+                             const std::function<void()>& whileStarting,
+                             std::optional<std::chrono::milliseconds> firstPictureTimeout)
+{
+    PipelinePlan plan;
+    plan.device = devices_[static_cast<std::size_t>(index)];
+    plan.format = format;
+    plan.recording = std::move(recording);
+    if (plan.format.width <= 0 || plan.format.height <= 0) {
+        throw CaptureError(plan.device->displayName() + " offers no picture format");
+    }
+    auto started = CapturePipeline::start(
+        std::move(plan), events_, [this](const std::string& message) { onPipelineFailure(message); },
+        firstPictureTimeout.value_or(timeouts_.connect), whileStarting);
+    if (!busWatchDeferred_) {
+        started->watchBus();  // otherwise once on the window's thread: see takeOverOnThisThread()
+    }
+    started->preview().setFramesPerSecond(settings_.display.previewFramesPerSecond);
+    started->preview().setEnabled(settings_.display.previewEnabled);
+    started->setFrameEventsEnabled(settings_.frameEventsEnabled);
+    started->preview().setSink(previewSink_);
+    return started;
+}
+
+void DeviceSession::adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format,
+                          RestartCount restartCount)
+{
+    pipeline_ = std::move(started);
+    connectedIndex_ = index;
+    format_ = format;
+    chosenFormats_[index] = format;
+    connectedAt_ = std::chrono::steady_clock::now();
+    lastFailure_.clear();
+    lossReported_ = false;
+    if (restartCount == RestartCount::StartOver) {
+        restarts_.reset();
+    }
+    makeControls();
+}
+
+void DeviceSession::switchTo(int index, const VideoFormat& wanted, std::int32_t statusCode,
+                             std::int32_t errorCode, const std::string& failurePrefix)
+{
+    DeviceSwitch::run(*this, events_, {connectedIndex_, format_, isConnected()},
+                      {index, wanted, statusCode, errorCode, failurePrefix});
+}
+
+void DeviceSession::start(int index, const VideoFormat& format)
+{
+    adopt(startPipeline(index, format, std::nullopt), index, format);
+}
+
+void DeviceSession::keepStopped(int index, const VideoFormat& format, const std::string& failure)
+{
+    connectedIndex_ = index;
+    format_ = format;
+    if (!failure.empty()) {
+        lastFailure_ = failure;
+    }
+}
+
+std::string DeviceSession::deviceName(int index) const
+{
+    return devices_[static_cast<std::size_t>(index)]->displayName();
+}
+
+void DeviceSession::makeControls()
+{
+    const auto device = connectedDevice();
+    auto controls = device->controls(pipeline_->sourceElement());
+    controls_ = controls ? std::make_unique<RememberedControlSet>(std::move(controls),
+                                                                  chosenControls_[device->identity()])
+                         : nullptr;
+}
+
+void DeviceSession::onPipelineFailure(const std::string& message)
+{
+    lastFailure_ = message;
+    // A live pipeline is halted at once, which releases the device and makes saves report the
+    // failure; a recording one is left to the capture, which keeps what reached the file.
+    if (pipeline_ && !pipeline_->plan().recording) {
+        pipeline_->halt();
+    }
+    reportLoss(message);
+}
+
+}  // namespace quintarn
