@@ -299,6 +299,102 @@ INSTANTIATE_TEST_SUITE_P(
             "TimeLapse_002.BMP, though the run's frames are 5 s apart."}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// The leftover-age rule at its edge, at every interval a run can have. A run's frame comes at most
+// the longest interval (60 min) per number after the frame before it, plus the clock allowance
+// (2 s) for a save that ends late; a file written longer before than that is left from an earlier
+// run. Frame 001 is written first; the latest run's frames from 001 + numbersApart on follow, the
+// numbers between lost. At 60 min 001 can be the run's own first frame, its next frame due
+// numbersApart x 60 min later and saved up to the allowance late or early; at a shorter interval
+// 001 can only be an earlier run's last frame, which the folder cannot tell apart while it is that
+// close. The run's own frames come with timer lag: each one up to the allowance off its due time.
+struct AgeEdgeCase {
+    std::chrono::seconds interval;  // of the latest run
+    int numbersApart;               // from 001 to the run's first frame after it
+    std::chrono::seconds pastDue;   // how much more than numbersApart x 60 min lies between the two
+    bool frameOneKept;
+};
+
+// "5s", "10min": a whole number of seconds, in minutes from 5 minutes on, as a case name has it.
+std::string durationName(std::chrono::seconds time)
+{
+    const auto seconds = time.count();
+    return seconds >= 300 && seconds % 60 == 0 ? std::to_string(seconds / 60) + "min"
+                                               : std::to_string(seconds) + "s";
+}
+
+void PrintTo(const AgeEdgeCase& c, std::ostream* out)
+{
+    *out << "every" << durationName(c.interval) << "_" << c.numbersApart << "Apart_"
+         << (c.pastDue < std::chrono::seconds(0) ? "early" + durationName(-c.pastDue)
+                                                 : "late" + durationName(c.pastDue))
+         << (c.frameOneKept ? "_kept" : "_leftOut");
+}
+
+std::vector<AgeEdgeCase> ageEdgeCases()
+{
+    constexpr auto allowance = std::chrono::seconds(FrameSelector::clockAllowance);
+    // Past due by at most the allowance either way: a save that ended late, or an older frame
+    // that did. One second more: older than any run allows.
+    const struct {
+        int numbersApart;
+        std::chrono::seconds pastDue;
+        bool kept;
+    } edges[] = {
+        {1, -allowance, true}, {1, allowance, true},       {1, allowance + 1s, false},
+        {3, allowance, true},  {3, allowance + 1s, false},  // the allowance is once, not once per number
+    };
+    std::vector<AgeEdgeCase> cases;
+    // The intervals the window offers, 5 s to 60 min.
+    const std::chrono::seconds intervals[] = {5s, 10s, 30s, 60s, 5min, 10min, 30min, 60min};
+    for (const std::chrono::seconds interval : intervals) {
+        for (const auto& edge : edges) {
+            cases.push_back({interval, edge.numbersApart, edge.pastDue, edge.kept});
+        }
+    }
+    return cases;
+}
+
+class FrameSelectorAgeEdgeTest : public FrameSelectorTest,
+                                 public ::testing::WithParamInterface<AgeEdgeCase> {};
+
+TEST_P(FrameSelectorAgeEdgeTest, AFrameIsLeftFromAnEarlierRunOnlyPastTheLongestIntervalAndTheAllowance)
+{
+    const AgeEdgeCase c = GetParam();
+    constexpr auto allowance = std::chrono::seconds(FrameSelector::clockAllowance);
+    const auto frameOneWritten = std::chrono::system_clock::now() - 24h;
+    const int runFirst = 1 + c.numbersApart;
+    const auto runStart = frameOneWritten + c.numbersApart * FrameSelector::longestInterval + c.pastDue;
+    writeFrame(1, frameOneWritten);
+    // Timer lag: the run's frames alternate between on time and the allowance late, so their steps
+    // are the interval plus and minus the allowance.
+    constexpr int runLength = 4;
+    for (int i = 0; i < runLength; ++i) {
+        writeFrame(runFirst + i, runStart + i * c.interval + (i % 2 == 1 ? allowance : 0s));
+    }
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    std::vector<int> run = range(runFirst, runFirst + runLength - 1);
+    if (c.frameOneKept) {
+        run.insert(run.begin(), 1);
+        EXPECT_EQ(usedNumbers(selection), run);
+        EXPECT_EQ(selection.missing, range(2, runFirst - 1));
+        EXPECT_TRUE(selection.leftOut.empty()) << ::testing::PrintToString(selection.describe());
+    } else {
+        EXPECT_EQ(usedNumbers(selection), run);
+        EXPECT_EQ(selection.missing, range(1, runFirst - 1));
+        ASSERT_EQ(numbersIn(selection.leftOut), std::vector<int>{1});
+        const std::string& reason = selection.leftOut[0].reason;
+        EXPECT_TRUE(reason.starts_with("written ")) << reason;
+        EXPECT_TRUE(reason.ends_with(" before " + FrameSelector::frameFileName(runFirst) +
+                                     ", longer than the longest interval of 60 min per frame: left "
+                                     "from an earlier run"))
+            << reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInterval, FrameSelectorAgeEdgeTest, ::testing::ValuesIn(ageEdgeCases()),
+                         [](const auto& testInfo) { return ::testing::PrintToString(testInfo.param); });
+
 TEST_F(FrameSelectorTest, IgnoresFilesThatAreNotFrames)
 {
     writeFrames(1, 3, latestRun);
