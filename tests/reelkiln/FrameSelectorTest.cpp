@@ -296,7 +296,40 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {1},
             "Kept TimeLapse_001.BMP though it may be left from an earlier run: written 5 min before "
-            "TimeLapse_002.BMP, though the run's frames are 5 s apart."}),
+            "TimeLapse_002.BMP, though the run's frames are 5 s apart."},
+        // A step is in doubt once it is longer than twice the run's interval plus the clock
+        // allowance (2 s): just under and just over that edge, at a seconds and a minutes interval.
+        SelectionCase{"stepOfTwiceTheIntervalIsNoDoubt",
+                      {{1, 1, -12s}, {2, 10}},
+                      numbers({{1, 10}}),
+                      {},
+                      {},
+                      {},
+                      "Using 10 frames, TimeLapse_001.BMP to TimeLapse_010.BMP, from "},
+        SelectionCase{"stepJustOverTwiceTheIntervalIsInDoubt",
+                      {{1, 1, -13s}, {2, 10}},
+                      numbers({{1, 10}}),
+                      {},
+                      {},
+                      {1},
+                      "Kept TimeLapse_001.BMP though it may be left from an earlier run: written 13 s before "
+                      "TimeLapse_002.BMP, though the run's frames are 5 s apart."},
+        SelectionCase{"stepOfTwiceTenMinutesIsNoDoubt",
+                      {{1, 1, -(20min + 2s)}, {2, 6, 0s, 10min}},
+                      numbers({{1, 6}}),
+                      {},
+                      {},
+                      {},
+                      "Using 6 frames, TimeLapse_001.BMP to TimeLapse_006.BMP, from "},
+        SelectionCase{
+            "stepJustOverTwiceTenMinutesIsInDoubt",
+            {{1, 1, -(20min + 3s)}, {2, 6, 0s, 10min}},
+            numbers({{1, 6}}),
+            {},
+            {},
+            {1},
+            "Kept TimeLapse_001.BMP though it may be left from an earlier run: written 20 min before "
+            "TimeLapse_002.BMP, though the run's frames are 10 min apart."}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The leftover-age rule at its edge, at every interval a run can have. A run's frame comes at most
