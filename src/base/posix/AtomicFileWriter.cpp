@@ -2,6 +2,7 @@
 
 #include "base/OperationError.h"
 #include "base/TemporaryNameSuffix.h"
+#include "base/posix/AtomicFileWriterCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,13 @@
 #include <unistd.h>
 
 namespace quintarn {
+
+// open() takes its mode as a variadic argument, so it needs a function of the table's type.
+constinit const AtomicFileWriterCalls kSystemAtomicFileWriterCalls{
+    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }, ::writev, ::close,
+    ::rename};
+
+constinit AtomicFileWriterCalls atomicFileWriterCalls = kSystemAtomicFileWriterCalls;
 
 void AtomicFileWriter::throwCannotWrite(const std::string& path, int errorNumber)
 {
@@ -31,7 +39,8 @@ AtomicFileWriter::AtomicFileWriter(std::string finalPath) : finalPath_(std::move
     // O_EXCL with a random name: never open a file someone else placed there.
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
         temporaryPath_ = temporaryNameBeside(finalPath_);
-        file_.reset(::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        file_.reset(atomicFileWriterCalls.openFile(temporaryPath_.c_str(),
+                                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file_ && errno != EEXIST) {
             throwCannotWrite(finalPath_, errno);
         }
@@ -84,7 +93,8 @@ void AtomicFileWriter::write(std::span<FilePiece> pieces)
             continue;
         }
         const std::size_t batch = std::min<std::size_t>(pieces.size() - next, IOV_MAX);
-        const ssize_t written = ::writev(file_.get(), pieces.data() + next, static_cast<int>(batch));
+        const ssize_t written =
+            atomicFileWriterCalls.writePieces(file_.get(), pieces.data() + next, static_cast<int>(batch));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -153,10 +163,10 @@ void AtomicFileWriter::copyFrom(int sourceFd, const std::string& sourcePath)
 void AtomicFileWriter::commit()
 {
     // close() reports deferred write errors on some file systems (NFS, quotas).
-    if (::close(file_.release()) != 0) {
+    if (atomicFileWriterCalls.closeFile(file_.release()) != 0) {
         fail(errno);
     }
-    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    if (atomicFileWriterCalls.renameFile(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
         fail(errno);
     }
     committed_ = true;
