@@ -154,7 +154,7 @@ struct DialogButton {
     const char* operation;
 };
 
-TEST(DialogButtons, EachCallsItsOperationAndAFailureIsShownNotFatal)
+TEST(DialogButtons, EachCallsItsOperationInTheQtWindowAndAFailureIsShownNotFatal)
 {
     const DialogButton buttons[] = {
         {"cmdSourceDlg", "ShowSourceDialog"},   {"cmdFormatDlg", "ShowFormatDialog"},
@@ -179,7 +179,7 @@ TEST(DialogButtons, EachCallsItsOperationAndAFailureIsShownNotFatal)
     }
 }
 
-TEST(CaptureEvents, YieldRunsPendingEventsButNeverNestsWithoutBound)
+TEST(CaptureEvents, YieldRunsPendingQtEventsButNeverNestsWithoutBound)
 {
     WindowTestRig rig;
     frmCapTest& window = rig.open();

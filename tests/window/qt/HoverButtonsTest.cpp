@@ -82,7 +82,7 @@ std::string describe(QPoint at)
     return "(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")";
 }
 
-TEST(HoverButtons, LightExactlyInsideTheirStrictEdges)
+TEST(HoverButtons, LightExactlyInsideTheirStrictEdgesInTheQtWindow)
 {
     WindowTestRig rig;
     rig.control.setCapabilities(FakeCapabilities{false, false, false, false});  // disabled ones light too
