@@ -34,6 +34,13 @@ struct FailingDeviceCase {
     int connectTimeoutMs;
 };
 
+// The case's name: without it the listing, and so the name CTest gives the case, shows the
+// parameter's bytes, pointers that differ from build to build.
+void PrintTo(const FailingDeviceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DriverFallBack : public CaptureControlTest, public ::testing::WithParamInterface<FailingDeviceCase> {};
 
 TEST_P(DriverFallBack, FailedSwitchKeepsThePreviousDeviceWorking)
