@@ -198,6 +198,47 @@ hoverAndClick() {
   xdotool click 1
 }
 
+# pointerAt <screen x> <screen y>: the pointer is there.
+pointerAt() { [ "$(xdotool getmouselocation 2>/dev/null | awk '{ print $1, $2 }')" = "x:$1 y:$2" ]; }
+# faceShows <client x,y> <checksum>: the button's place shows the face faceAt took that checksum of.
+faceShows() { [ "$(faceAt "${1%,*}" "${1#*,}")" = "$2" ]; }
+
+# e2eRestPointer: moves the pointer where no button lights, and waits until it is there and every
+# button hoverAndClick has used shows its unlit face again.
+e2eRestPointer() {
+  local x=$((left + e2eRestX)) y=$((top + e2eRestY)) place
+  xdotool mousemove "$x" "$y"
+  waitFor 5 "the pointer rests at $x, $y" pointerAt "$x" "$y"
+  for place in "${!e2eUnlitFace[@]}"; do
+    waitFor 5 "the button at client $place goes dark while the pointer rests" faceShows "$place" "${e2eUnlitFace["$place"]}"
+  done
+}
+
+# windowPicture <window>: a checksum of what the screen shows of a window now.
+windowPicture() { import -window "$1" -depth 8 rgb:- 2>/dev/null | md5sum; }
+
+# The picture pictureSettled saw on its last look.
+e2eSettledPicture=""
+# pictureSettled <window> [picture]: the window shows the same as on the look before and, when a
+# picture is given, something other than that picture.
+pictureSettled() {
+  local now
+  now=$(windowPicture "$1")
+  if [ "$now" = "$e2eSettledPicture" ] && [ "$now" != "${2:-}" ]; then return 0; fi
+  e2eSettledPicture=$now
+  return 1
+}
+
+# waitForSettledPicture <seconds> <description> <window> [picture before]: waits until the window
+# shows the same on two looks in a row, 0.1 s apart, and when a picture taken before some keys or
+# clicks is given, something other than it: what they changed is painted, not half of it. Leaves
+# the picture in e2eSettledPicture.
+waitForSettledPicture() {
+  local seconds=$1 what=$2 target=$3 before=${4:-}
+  e2eSettledPicture=""
+  waitFor "$seconds" "$what" pictureSettled "$target" "$before"
+}
+
 isBmp24() {  # path: BM signature and 24 bits per pixel in the info header, non-empty picture
   local file=$1
   [ -s "$file" ] || return 1

@@ -85,12 +85,20 @@ pictureIn() {
   done
 }
 
-# The pointer rests where no button lights, so the face outside the field stays the same.
-rest() { xdotool mousemove "$((left + e2eRestX))" "$((top + e2eRestY))"; sleep 0.5; }
-
-# 1. The first size.
-rest
-shoot full
+# 1. The first size. The pointer rests where no button lights, and the shot that the others are
+# held to is taken once the window outside the field looks the same twice in a row.
+e2eRestPointer
+lastOutside=""
+# shellcheck disable=SC2317  # called through waitFor
+outsideStill() {
+  shoot full || return 1
+  local now
+  now=$(outsideField full)
+  [ "$now" = "$lastOutside" ] && return 0
+  lastOutside=$now
+  return 1
+}
+waitFor 5 "the window outside the field stays the same" outsideStill
 pictureIn full 149 110 640 480 || fail "at 640 x 480 the picture does not fill its place"
 expectedOutside=$(outsideField full)
 # barColoursIn <name> <top> <height>: how many of the colour bars' seven colours show along a row a
@@ -111,16 +119,17 @@ noFormatDialog() { ! formatDialogOpen; }
 chooseSize() {
   hoverAndClick 72 453 "the \"Video Format\" button"
   waitFor 10 "the dialog \"Video Format - Test Pattern\" opens" formatDialogOpen
-  local dialog
+  local dialog before
   dialog=$(xdotool search --onlyvisible --name "$formatTitle" | head -n 1)
-  xdotool windowfocus "$dialog" 2>/dev/null || true
-  sleep 0.3
+  giveFocus "$dialog" "the dialog \"Video Format - Test Pattern\""
+  waitForSettledPicture 5 "the dialog \"Video Format - Test Pattern\" is painted" "$dialog"
+  before=$e2eSettledPicture
   xdotool key Tab
   xdotool type --delay 40 "$1"
-  sleep 0.5
+  waitForSettledPicture 5 "the dialog shows the size typed, $1" "$dialog" "$before"
   xdotool key Return
   waitFor 10 "the dialog closes after Return" noFormatDialog
-  rest
+  e2eRestPointer
 }
 
 # checkSize <name> <x> <y> <width> <height>: after a new size, the picture settles there.
