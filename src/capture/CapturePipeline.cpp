@@ -2,9 +2,9 @@
 
 #include "capture/CaptureError.h"
 #include "capture/CaptureErrorText.h"
-#include "capture/JpegIntegrity.h"
 #include "capture/PipelineElements.h"
 #include "capture/VideoFormatCaps.h"
+#include "capture/jpeg/JpegIntegrity.h"
 
 #include <algorithm>
 #include <cmath>

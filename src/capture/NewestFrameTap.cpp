@@ -1,9 +1,9 @@
 #include "capture/NewestFrameTap.h"
 
 #include "capture/CaptureError.h"
-#include "capture/JpegIntegrity.h"
 #include "capture/PictureBrightness.h"
 #include "capture/PipelineElements.h"
+#include "capture/jpeg/JpegIntegrity.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "capture/JpegIntegrity.h"
+#include "capture/jpeg/JpegIntegrity.h"
 
-#include "capture/JpegBitReader.h"
-#include "capture/JpegHuffmanTable.h"
+#include "capture/jpeg/JpegBitReader.h"
+#include "capture/jpeg/JpegHuffmanTable.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "capture/JpegHuffmanTable.h"
+#include "capture/jpeg/JpegHuffmanTable.h"
 
 namespace quintarn {
 namespace {
