@@ -70,6 +70,15 @@ Bytes withoutHuffmanTables(Bytes jpeg)
     return jpeg;
 }
 
+// `jpeg` with its first scan's first component coded with Huffman tables `tables` (DC slot in the
+// high four bits, AC slot in the low four).
+Bytes withScanTables(Bytes jpeg, std::uint8_t tables)
+{
+    // SOS: marker, length (2 bytes), component count, then a component id and its tables each.
+    jpeg[findSegment(jpeg, 0xda) + 6] = tables;
+    return jpeg;
+}
+
 TEST(JpegIntegrityTest, TellsWholePicturesFromDamagedOnes)
 {
     gst_init(nullptr, nullptr);
@@ -91,6 +100,19 @@ TEST(JpegIntegrityTest, TellsWholePicturesFromDamagedOnes)
     Bytes restartOutOfPlace = whole;
     restartOutOfPlace[data + dataLength / 3] = 0xff;
     restartOutOfPlace[data + dataLength / 3 + 1] = 0xd3;
+    // A frame header damaged to claim 65500 x 65500 pixels, gigabytes of coefficients.
+    Bytes hugeFrame = whole;
+    const std::size_t frame = findSegment(whole, 0xc0);
+    ASSERT_NE(frame, std::string::npos);
+    for (std::size_t at = frame + 5; at < frame + 9; at += 2) {  // height, then width
+        hugeFrame[at] = 0xff;
+        hugeFrame[at + 1] = 0xdc;
+    }
+    // Mid grey: every block's DC difference is 0, whose code starts with a 0 bit, where a decoder
+    // that took a table nothing defined for an empty one would read past its end (a 1 bit only
+    // fails to match).
+    const Bytes grey = encodeJpeg("solid-color foreground-color=0xff808080", 320, 240);
+    ASSERT_GT(grey.size(), 500u);
 
     struct Case {
         const char* name;
@@ -108,6 +130,14 @@ TEST(JpegIntegrityTest, TellsWholePicturesFromDamagedOnes)
         {"a restart marker where none belongs", restartOutOfPlace, true, false},
         {"no start marker", noStart, false, false},
         {"empty", Bytes{}, false, false},
+        {"a frame header claiming 65500 x 65500 pixels", hugeFrame, true, false},
+        {"grey, as jpegenc made it", grey, true, true},
+        {"grey, its scan naming Huffman tables 2, which no DHT defines", withScanTables(grey, 0x22), true,
+         false},
+        {"grey without DHT, its scan naming the DC table 3", withScanTables(withoutHuffmanTables(grey), 0x30),
+         true, false},
+        {"grey without DHT, its scan naming the AC table 2", withScanTables(withoutHuffmanTables(grey), 0x02),
+         true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JpegIntegrity::looksWhole(c.bytes.data(), c.bytes.size()), c.looksWhole) << c.name;
