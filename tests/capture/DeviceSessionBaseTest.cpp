@@ -1,12 +1,16 @@
-// The rules every device session keeps, whatever its device layer: saves, the loss of the
-// device, and restarts. A session over devices in memory stands in for the GStreamer and Media
-// Foundation ones.
+// The rules every capture control keeps over its device session, whatever its device layer: the
+// list of devices, connecting and switching formats, the dialogs' refusals, the status text,
+// remembered camera settings, saves and restarts. A session over devices in memory stands in for
+// the GStreamer and Media Foundation ones.
 #include "capture/DeviceSessionBase.h"
 
+#include "capture/CaptureControlBase.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
+#include "support/FailureOf.h"
 #include "support/MemoryControlSet.h"
 #include "support/RecordingCaptureEvents.h"
+#include "support/ScriptedDialogs.h"
 
 #include <chrono>
 #include <functional>
@@ -20,6 +24,7 @@ namespace quintarn {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::failureOf;
 
 const VideoFormat kLarge{"MJPG", 1280, 720, 30, 1};
 const VideoFormat kSmall{"YUY2", 320, 240, 15, 1};
@@ -133,21 +138,291 @@ private:
     bool failed_ = false;
 };
 
+// A capture control over the memory session; `capturing` stands in for a capture that runs.
+class MemoryControl final : public CaptureControlBase {
+public:
+    explicit MemoryControl(std::vector<std::shared_ptr<MemoryDevice>> devices)
+        : session_(std::move(devices), events_, settings_)
+    {
+    }
+    void setDialogPort(DeviceDialogPort* dialogs) { dialogs_ = dialogs; }
+    MemorySession& memory() { return session_; }
+
+    void setPreviewSink(PreviewSink* preview) override
+    {
+        preview_ = preview;
+        session_.setPreviewSink(preview);
+    }
+    void ShowCompressionDialog() override {}
+    void StartCapture() override {}
+    void ProceedCapture() override {}
+    void AbortCapture() override {}
+    void StopCapture() override {}
+    void SaveFrameDIB(const std::string&) override {}
+    void SaveCaptureFileAs(const std::string&) override {}
+
+    std::vector<AudioSourceChoice> audio;
+    bool capturing = false;
+
+private:
+    MemorySession& session() override { return session_; }
+    VideoFormat videoFormat() const override { return session_.videoFormat(); }
+    std::vector<AudioSourceChoice> audioSources() override { return audio; }
+    void requireIdle(const char* change) const override
+    {
+        if (capturing) {
+            throw CaptureError(std::string("Cannot ") + change + " while a capture is running");
+        }
+    }
+
+    MemorySession session_;
+};
+
 std::shared_ptr<MemoryDevice> camera(const std::string& name, bool withControls = true)
 {
     return std::make_shared<MemoryDevice>(name, std::vector<VideoFormat>{kLarge, kSmall, kRefused},
                                           withControls);
 }
 
-// The description of what `call` throws; empty when it throws nothing.
-std::string failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const CaptureError& error) {
-        return error.description();
+class CaptureControlBaseTest : public ::testing::Test {
+protected:
+    // A control over `devices`, wired to the events and dialogs, connected to the first.
+    MemoryControl& make(std::vector<std::shared_ptr<MemoryDevice>> devices, bool connect = true)
+    {
+        control = std::make_unique<MemoryControl>(std::move(devices));
+        control->setEventSink(&events);
+        control->setDialogPort(&dialogs);
+        if (connect) {
+            control->setDriverIndex(0);
+        }
+        return *control;
     }
-    return {};
+
+    testing::RecordingEvents events;
+    testing::ScriptedDialogs dialogs;
+    std::unique_ptr<MemoryControl> control;
+};
+
+TEST_F(CaptureControlBaseTest, AnIndexOutsideTheListIsRefusedAndTheDeviceStays)
+{
+    auto& c = make({camera("Front"), camera("Back")});
+    EXPECT_EQ(c.DriverCount(), 2);
+    EXPECT_EQ(c.DriverName(1), "Back");
+    for (int index : {-1, 2}) {
+        const std::string expected = "There is no video capture device number " + std::to_string(index);
+        EXPECT_EQ(failureOf([&] { c.DriverName(index); }), expected);
+
+        const std::size_t startsBefore = c.memory().starts.size();
+        events.errors.clear();
+        try {
+            c.setDriverIndex(index);
+            ADD_FAILURE() << "index " << index << " must be refused";
+        } catch (const CaptureError& error) {
+            EXPECT_EQ(error.description(), expected);
+            EXPECT_EQ(error.code(), CaptureErrorCode::kConnectFailed);
+        }
+        ASSERT_EQ(events.errors.size(), 1u) << "index " << index;
+        EXPECT_EQ(events.errors[0].code, CaptureErrorCode::kConnectFailed);
+        EXPECT_EQ(events.errors[0].text, expected);
+        EXPECT_EQ(c.memory().starts.size(), startsBefore) << "no device was touched";
+        EXPECT_EQ(c.DriverIndex(), 0);
+    }
+}
+
+TEST_F(CaptureControlBaseTest, TheConnectedDeviceIsConnectedAgainOnlyWhenItDoesNotRun)
+{
+    for (bool failed : {false, true}) {
+        auto& c = make({camera("Front")});
+        if (failed) {
+            c.memory().failRunning("Front stopped");
+        }
+        const std::size_t startsBefore = c.memory().starts.size();
+        events.statuses.clear();
+        c.setDriverIndex(0);
+        EXPECT_EQ(c.memory().starts.size(), startsBefore + (failed ? 1 : 0)) << "failed: " << failed;
+        EXPECT_EQ(events.statuses.size(), failed ? 1u : 0u) << "failed: " << failed;
+        EXPECT_TRUE(c.memory().isConnected());
+    }
+}
+
+TEST_F(CaptureControlBaseTest, EachDeviceKeepsTheFormatChosenForIt)
+{
+    auto& c = make({camera("Front"), camera("Back")});
+    EXPECT_EQ(c.currentFormat(), kLarge) << "a first connection takes the device's first format";
+    c.applyFormat(kSmall);
+    c.setDriverIndex(1);
+    EXPECT_EQ(c.currentFormat(), kLarge);
+    c.setDriverIndex(0);
+    EXPECT_EQ(c.currentFormat(), kSmall);
+    EXPECT_EQ(events.statuses.back().code, CaptureStatusCode::kConnected);
+    EXPECT_EQ(events.statuses.back().text, "Connected to Front: " + kSmall.describe());
+
+    // A format the device refuses when it starts is not remembered: the old one runs on.
+    EXPECT_EQ(
+        failureOf([&] { c.applyFormat(kRefused); }).rfind("Cannot switch Front to " + kRefused.describe(), 0),
+        0u);
+    EXPECT_EQ(c.currentFormat(), kSmall);
+    c.setDriverIndex(1);
+    c.setDriverIndex(0);
+    EXPECT_EQ(c.currentFormat(), kSmall);
+}
+
+TEST_F(CaptureControlBaseTest, ADeviceWhoseFirstFormatIsUnknownLeavesTheConnectedOneRunning)
+{
+    auto& c = make({camera("Front"), std::make_shared<MemoryDevice>("Empty", std::vector<VideoFormat>{})});
+    const std::size_t startsBefore = c.memory().starts.size();
+    try {
+        c.setDriverIndex(1);
+        ADD_FAILURE() << "a device without formats cannot connect";
+    } catch (const CaptureError& error) {
+        EXPECT_EQ(error.description(), "Could not connect to Empty: Empty offers no picture format");
+        EXPECT_EQ(error.code(), CaptureErrorCode::kConnectFailed);
+    }
+    ASSERT_FALSE(events.errors.empty());
+    EXPECT_EQ(events.errors.back().text, "Empty offers no picture format");
+    EXPECT_EQ(c.memory().starts.size(), startsBefore) << "nothing was switched";
+    EXPECT_EQ(c.DriverIndex(), 0);
+    EXPECT_TRUE(c.memory().isConnected());
+}
+
+TEST_F(CaptureControlBaseTest, ACaptureKeepsTheDeviceAndItsFormat)
+{
+    auto& c = make({camera("Front"), camera("Back")});
+    c.capturing = true;
+    dialogs.formatAnswer = kSmall;
+    struct Case {
+        const char* call;
+        std::function<void()> run;
+        std::string refusal;
+    };
+    const std::vector<Case> cases{
+        {"setDriverIndex", [&] { c.setDriverIndex(1); },
+         "Cannot change the device while a capture is running"},
+        {"applyFormat", [&] { c.applyFormat(kSmall); },
+         "Cannot change the video format while a capture is running"},
+        {"ShowFormatDialog", [&] { c.ShowFormatDialog(); },
+         "Cannot change the video format while a capture is running"},
+    };
+    for (const Case& test : cases) {
+        const std::size_t startsBefore = c.memory().starts.size();
+        EXPECT_EQ(failureOf(test.run), test.refusal) << test.call;
+        EXPECT_EQ(c.memory().starts.size(), startsBefore) << test.call;
+    }
+    EXPECT_TRUE(dialogs.offeredFormats.empty()) << "the format dialog was not shown";
+    EXPECT_EQ(failureOf([&] { c.setDriverIndex(5); }), "There is no video capture device number 5")
+        << "an index outside the list is told before the capture";
+}
+
+TEST_F(CaptureControlBaseTest, TheDialogsSayWhyTheyCannotOpen)
+{
+    struct Case {
+        const char* name;
+        bool dialogPort;
+        bool connect;
+        bool withControls;
+        std::string sourceDialog;  // what ShowSourceDialog throws; empty: it opens
+        std::string formatDialog;  // what ShowFormatDialog throws; empty: it opens
+    };
+    const std::vector<Case> cases{
+        {"no dialog port", false, true, true, "The device dialogs cannot be shown here",
+         "The device dialogs cannot be shown here"},
+        {"nothing connected", true, false, true, "No video capture device is connected",
+         "No video capture device is connected"},
+        {"a device without settings", true, true, false, "Front has no settings to adjust", ""},
+        {"a device with settings", true, true, true, "", ""},
+    };
+    for (const Case& test : cases) {
+        dialogs = {};
+        auto& c = make({camera("Front", test.withControls)}, test.connect);
+        if (!test.dialogPort) {
+            c.setDialogPort(nullptr);
+        }
+        EXPECT_EQ(c.HasSourceDialog(), test.connect && test.withControls) << test.name;
+        EXPECT_EQ(failureOf([&] { c.ShowSourceDialog(); }), test.sourceDialog) << test.name;
+        EXPECT_EQ(failureOf([&] { c.ShowFormatDialog(); }), test.formatDialog) << test.name;
+        if (test.sourceDialog.empty()) {
+            EXPECT_EQ(dialogs.sourceDialogs, std::vector<std::string>{"Front"}) << test.name;
+        }
+        if (test.formatDialog.empty()) {
+            EXPECT_EQ(dialogs.offeredFormats.size(), 3u) << test.name;
+            EXPECT_EQ(dialogs.shownFormat, kLarge) << test.name;
+        }
+    }
+    EXPECT_EQ(failureOf([&] { make({camera("Front")}, false).applyFormat(kSmall); }),
+              "No video capture device is connected");
+}
+
+TEST_F(CaptureControlBaseTest, WhatTheControlOffersFollowsTheConnectedDevice)
+{
+    struct Case {
+        const char* name;
+        std::vector<VideoFormat> formats;
+        bool connect;
+        std::vector<AudioSourceChoice> audio;
+        bool formatDialog;
+        bool displayDialog;
+    };
+    const std::vector<Case> cases{
+        {"two formats", {kLarge, kSmall}, true, {}, true, true},
+        {"one format: nothing to choose", {kLarge}, true, {}, false, true},
+        {"nothing connected", {kLarge, kSmall}, false, {}, false, false},
+        {"an audio source", {kLarge}, true, {{"Microphone"}}, false, true},
+    };
+    for (const Case& test : cases) {
+        auto& c = make({std::make_shared<MemoryDevice>("Front", test.formats)}, false);
+        c.audio = test.audio;
+        if (test.connect) {
+            c.setDriverIndex(0);
+        }
+        EXPECT_EQ(c.HasFormatDialog(), test.formatDialog) << test.name;
+        EXPECT_EQ(c.HasDisplayDialog(), test.displayDialog) << test.name;
+        EXPECT_EQ(c.HasAudio(), !test.audio.empty()) << test.name;
+        EXPECT_EQ(failureOf([&] { c.ShowAudioDialog(); }),
+                  test.audio.empty() ? "There is no audio source" : "")
+            << test.name;
+    }
+    EXPECT_EQ(dialogs.offeredAudioSources.size(), 1u);
+    EXPECT_EQ(dialogs.offeredAudioSources[0].displayName, "Microphone");
+}
+
+TEST_F(CaptureControlBaseTest, TheStatusTextTellsTheDeviceOrWhyNothingRuns)
+{
+    {
+        auto& c = make({}, false);
+        EXPECT_EQ(c.InfoText(), "No video capture device");
+        c.memory().setFailure("GStreamer cannot start");
+        EXPECT_EQ(c.InfoText(), "GStreamer cannot start");
+    }
+    auto& c = make({camera("Front"), camera("Back")}, false);
+    EXPECT_EQ(c.InfoText(), "No video capture device is connected");
+    c.setDriverIndex(0);
+    EXPECT_EQ(c.InfoText(), "Front (memory): " + kLarge.describe());
+    c.memory().failRunning("Front stopped sending pictures");
+    EXPECT_EQ(c.InfoText(), "Front (memory): Front stopped sending pictures");
+
+    // A device that fails to start while the one before it no longer runs stays chosen.
+    c.memory().refuseEveryStart = true;
+    EXPECT_NE(failureOf([&] { c.setDriverIndex(1); }), "");
+    EXPECT_EQ(c.DriverIndex(), 0);
+    EXPECT_EQ(c.InfoText(), "Front (memory): Front stopped sending pictures");
+}
+
+TEST_F(CaptureControlBaseTest, CameraSettingsComeBackWithTheirDeviceOnly)
+{
+    auto front = camera("Front");
+    auto back = camera("Back");
+    auto& c = make({front, back});
+    dialogs.onSourceDialog = [](DeviceControlSet& controls) {
+        controls.setValue(testing::MemoryControlSet::kBrightness, 90);
+    };
+    c.ShowSourceDialog();
+    EXPECT_EQ(front->lastControls->value(testing::MemoryControlSet::kBrightness), 90);
+
+    c.setDriverIndex(1);
+    EXPECT_TRUE(back->lastControls->applied.empty()) << "another device starts with its own settings";
+    c.setDriverIndex(0);
+    EXPECT_EQ(front->lastControls->value(testing::MemoryControlSet::kBrightness), 90)
+        << "connected again, the device gets the user's value back";
 }
 
 TEST(DeviceSessionBase, ASaveSaysWhyThereIsNoPicture)
