@@ -1,10 +1,10 @@
 #include "reelkiln/ReelkilnProgram.h"
 
+#include "base/TerminationSignals.h"
 #include "reelkiln/CommandLine.h"
 #include "reelkiln/HeadlessEncoding.h"
 #include "reelkiln/ProgramFolderLayout.h"
 #include "reelkiln/ReelkilnError.h"
-#include "reelkiln/TerminationSignals.h"
 
 #include <stop_token>
 
