@@ -221,7 +221,9 @@ TEST_P(Win32MainWindowEndTest, EndsTheLoopAtOnceAndStartsNothing)
 INSTANTIATE_TEST_SUITE_P(Requests, Win32MainWindowEndTest,
                          ::testing::Values(EndRequest{"Close", WM_CLOSE, 0},
                                            EndRequest{"SessionEnds", WM_ENDSESSION, TRUE}),
-                         [](const ::testing::TestParamInfo<EndRequest>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EndRequest>& request) {
+                             return request.param.name;
+                         });
 
 }  // namespace
 }  // namespace quintarn::testing
