@@ -57,6 +57,18 @@ bool DetachedProcess::isProgramFile(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+void DetachedProcess::restoreDefaultSignals()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        ::sigaction(signalNumber, &byDefault, nullptr);
+    }
+}
+
 std::error_code DetachedProcess::start(const std::vector<std::string>& arguments,
                                        const std::string& workingFolder)
 {
@@ -115,15 +127,7 @@ std::error_code DetachedProcess::launch(const std::vector<std::string>& argument
         if (child > 0) {
             ::_exit(0);
         }
-        // Ignored signals and the blocked mask survive exec; the program gets the defaults.
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-            ::sigaction(signalNumber, &byDefault, nullptr);
-        }
+        restoreDefaultSignals();
         if (folder != nullptr && ::chdir(folder) != 0) {
             reportChildFailure(writeEnd.get(), errno);
         }

@@ -34,6 +34,11 @@ public:
     // Whether `path` is a regular file that we may execute.
     static bool isProgramFile(const std::string& path);
 
+    // In a forked child before exec: an empty signal mask and every signal at its default action,
+    // as a program we start gets them (the blocked mask and ignored signals survive exec).
+    // Async-signal-safe, as the parent may run other threads.
+    static void restoreDefaultSignals();
+
 private:
     // `whenEnded` null: detached through a second fork; else watched as described above.
     static std::error_code launch(const std::vector<std::string>& arguments, const std::string& workingFolder,
