@@ -90,7 +90,7 @@ TEST_P(BmpLayout, HeadersPaddingAndBottomUpRows)
     const SourcePicture picture = makePicture(c.width, c.height, c.bytesPerPixel, c.extraStrideBytes);
     const std::vector<std::uint8_t> file = BmpFileWriter::encode(picture.frame);
 
-    ASSERT_EQ(BmpFileWriter::rowBytes(c.width), c.expectedRowBytes);
+    ASSERT_EQ(bmp::rowStrideBytes(c.width, 24), c.expectedRowBytes);
     const std::size_t imageBytes = c.expectedRowBytes * c.height;
     ASSERT_EQ(file.size(), 54 + imageBytes);
     EXPECT_EQ(file[0], 'B');

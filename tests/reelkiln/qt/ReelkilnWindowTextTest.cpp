@@ -32,7 +32,8 @@ TEST_F(ReelkilnWindowTest, AnOpenerThatCannotStartIsReported)
     QSignalSpy finished(&window, &ReelkilnWindow::finished);
     window.start();
     ASSERT_TRUE(finished.wait(30000));
-    opener.answer = "cannot start the desktop's opener (xdg-open): No such file or directory";
+    opener.answer = "Failed to execute child process “totem” (No such file or directory)";
+    opener.answerResult = ShellOpenResult::Failed;
 
     find<QPushButton>(window, "playButton")->click();
 
@@ -55,7 +56,7 @@ TEST_F(ReelkilnWindowTest, AnOpenerThatFindsNoProgramIsToldInTheWindowWithThePat
     QSignalSpy finished(&window, &ReelkilnWindow::finished);
     window.start();
     ASSERT_TRUE(finished.wait(30000));
-    opener.lateFailure = "the desktop's opener found no program for it";
+    opener.lateFailure = "the program for it ended with status 1";
     for (const Case& c : cases) {
         auto* error = find<QLabel>(window, "error");
         auto* path = find<QLineEdit>(window, "unopenedPath");
