@@ -131,6 +131,10 @@ BmpLayout parseLayout(std::span<const std::uint8_t> header, std::uint64_t fileBy
         throw BmpError("corrupt BMP header: the pixels would start at byte " + std::to_string(pixelOffset) +
                        ", inside the header");
     }
+    if (pixelOffset >= fileBytes) {
+        throw BmpError("corrupt BMP header: the pixels would start at byte " + std::to_string(pixelOffset) +
+                       ", past the end of the file (" + std::to_string(fileBytes) + " bytes)");
+    }
 
     result.width = static_cast<int>(width);
     result.height = static_cast<int>(height);
@@ -145,13 +149,13 @@ BmpLayout parseLayout(std::span<const std::uint8_t> header, std::uint64_t fileBy
     return result;
 }
 
-BmpImage viewPixels(std::span<const std::uint8_t> file, const BmpLayout& layout)
+// `pixels`: the first of the rows as the file stores them, rowBytes x height bytes.
+BmpImage viewPixels(const std::uint8_t* pixels, const BmpLayout& layout)
 {
     BmpImage image;
     image.width = layout.width;
     image.height = layout.height;
     image.layout = layout.layout;
-    const std::uint8_t* pixels = file.data() + layout.pixelOffset;
     if (layout.topDown) {
         image.topRow = pixels;
         image.rowStrideBytes = static_cast<std::ptrdiff_t>(layout.rowBytes);
@@ -199,20 +203,30 @@ BmpImage readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
     const std::size_t probed = readUpTo(file, probe, sizeof probe);
     const BmpLayout layout = parseLayout(std::span<const std::uint8_t>(probe, probed), fileBytes);
 
-    // Only the bytes the header accounts for are read: a huge file with a small header costs
-    // no more than its pixels.
-    if (buffer.size() < layout.totalBytes) {
-        buffer.resize(layout.totalBytes);
+    // Only the pixel rows are read, from where the header says they start: a frame costs the
+    // memory of its own declared size (at most maximumSideLength on a side), whatever lies between
+    // its header and its pixels (a pixel offset far into a sparse file) and after them.
+    const std::uint64_t pixelBytes = layout.totalBytes - layout.pixelOffset;
+    if (buffer.size() < pixelBytes) {
+        buffer.resize(pixelBytes);
     }
-    std::memcpy(buffer.data(), probe, std::min<std::size_t>(probed, layout.totalBytes));
-    std::size_t got = std::min<std::size_t>(probed, layout.totalBytes);
-    if (got < layout.totalBytes) {
-        got += readUpTo(file, buffer.data() + got, layout.totalBytes - got);
+    std::uint64_t got = 0;
+    if (layout.pixelOffset < probed) {
+        got = std::min<std::uint64_t>(probed - layout.pixelOffset, pixelBytes);
+        std::memcpy(buffer.data(), probe + layout.pixelOffset, got);
     }
-    if (got < layout.totalBytes) {
-        throwTruncated(got, layout.totalBytes);  // the file shrank while we read it
+    if (got < pixelBytes) {
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(layout.pixelOffset + got));
+        if (!file) {
+            throw BmpError("cannot read: cannot reach byte " + std::to_string(layout.pixelOffset + got));
+        }
+        got += readUpTo(file, buffer.data() + got, pixelBytes - got);
     }
-    return viewPixels(std::span<const std::uint8_t>(buffer.data(), layout.totalBytes), layout);
+    if (got < pixelBytes) {
+        throwTruncated(layout.pixelOffset + got, layout.totalBytes);  // the file shrank while we read it
+    }
+    return viewPixels(buffer.data(), layout);
 }
 
 }  // namespace
@@ -220,7 +234,7 @@ BmpImage readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
 BmpImage BmpReader::parse(std::span<const std::uint8_t> file)
 {
     const BmpLayout layout = parseLayout(file.first(std::min(file.size(), headerProbeBytes)), file.size());
-    return viewPixels(file, layout);
+    return viewPixels(file.data() + layout.pixelOffset, layout);
 }
 
 BmpImage BmpReader::read(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer)
