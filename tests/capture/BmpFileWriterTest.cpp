@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #ifdef _WIN32
@@ -81,6 +82,14 @@ struct LayoutCase {
     int extraStrideBytes;
     std::size_t expectedRowBytes;
 };
+
+// Cases print as their picture's shape ("641x3, 3 bytes a pixel, 5 extra a row"), so CTest names
+// them the same in every build.
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height << ", " << c.bytesPerPixel << " bytes a pixel, " << c.extraStrideBytes
+         << " extra a row";
+}
 
 class BmpLayout : public ::testing::TestWithParam<LayoutCase> {};
 

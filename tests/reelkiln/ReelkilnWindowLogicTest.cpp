@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -159,6 +160,13 @@ struct OutcomeCase {
     int exitCode;
 };
 
+// Cases print as their way of ending, so CTest names them the same in every build.
+void PrintTo(const OutcomeCase& c, std::ostream* out)
+{
+    const char* names[] = {"Finished", "AlreadyMade", "NoFrames", "Failed", "Cancelled"};
+    *out << names[static_cast<int>(c.status)];
+}
+
 class ReelkilnWindowOutcomeTest : public ReelkilnWindowLogicTest,
                                   public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -194,8 +202,7 @@ TEST_P(ReelkilnWindowOutcomeTest, IsShownWithItsExitCode)
 
 std::string nameOf(const ::testing::TestParamInfo<OutcomeCase>& info)
 {
-    const char* names[] = {"Finished", "AlreadyMade", "NoFrames", "Failed", "Cancelled"};
-    return names[static_cast<int>(info.param.status)];
+    return ::testing::PrintToString(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,6 +326,7 @@ TEST_F(ReelkilnWindowLogicTest, AnOpenerFailureIsToldWithThePathToCopy)
             EXPECT_FALSE(view[Control::Error].shown) << "started: nothing to say yet";
             ASSERT_TRUE(deliverUntil([this] { return view[Control::Error].shown; }));
         }
+        ASSERT_FALSE(opener.opened.empty()) << "nothing was opened";
         const std::string path = utf8FromPath(opener.opened.back());
         EXPECT_EQ(view[Control::Error].text, c.said);
         EXPECT_TRUE(view[Control::UnopenedPath].shown);

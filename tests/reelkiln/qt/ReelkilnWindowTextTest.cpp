@@ -39,6 +39,7 @@ TEST_F(ReelkilnWindowTest, AnOpenerThatCannotStartIsReported)
 
     EXPECT_EQ(find<QLabel>(window, "error")->text(),
               "No program to play videos is set up on this desktop. To open it another way, copy its path:");
+    ASSERT_FALSE(opener.opened.empty()) << "Play video opened nothing";
     EXPECT_EQ(find<QLineEdit>(window, "unopenedPath")->text().toStdString(), opener.opened.back().string());
     EXPECT_TRUE(
         find<PathKeepingLog>(window, "details")->logText().contains(QString::fromStdString(opener.answer)));
@@ -70,6 +71,7 @@ TEST_F(ReelkilnWindowTest, AnOpenerThatFindsNoProgramIsToldInTheWindowWithThePat
         EXPECT_TRUE(error->text().startsWith(c.said)) << error->text().toStdString();
         EXPECT_TRUE(path->isVisibleTo(&window)) << c.button;
         EXPECT_TRUE(path->isReadOnly());
+        ASSERT_FALSE(opener.opened.empty()) << c.button << " opened nothing";
         EXPECT_EQ(path->text().toStdString(), opener.opened.back().string());
     }
 }
