@@ -256,11 +256,19 @@ void TimeLapseEngine::Timer60_Timer()
 
 void TimeLapseEngine::saveFrameAndHandBack(int number)
 {
-    TakeNextFrame();
+    // The chain is handed back to Timer1 before a failure box opens: the box's nested event loop
+    // runs for as long as the user takes, and this stop timer cannot tick inside its own handler,
+    // so with the hand-back after the box no later frame of a minute interval would be due until
+    // the box closed. This timer is switched off first; when the chain comes round to it again
+    // while the box is open, that is a fresh arming, and it ticks and saves inside the box.
+    const std::optional<LostFrame> lost = saveNextFrame();
     timer(number).setEnabled(false);
     // The end of a run (frame 250, or Stop during a nested event) puts the counter back to "1".
     if (cells_.Label1.text() != "1") {
         timer(1).setEnabled(true);
+    }
+    if (lost) {
+        reportFailure(lost->number, lost->description);
     }
 }
 
@@ -278,9 +286,16 @@ std::optional<std::string> TimeLapseEngine::saveFrame(int number)
 
 void TimeLapseEngine::TakeNextFrame()
 {
+    if (const std::optional<LostFrame> lost = saveNextFrame()) {
+        reportFailure(lost->number, lost->description);
+    }
+}
+
+std::optional<TimeLapseEngine::LostFrame> TimeLapseEngine::saveNextFrame()
+{
     const std::optional<int> number = frameNumberFromCounter(cells_.Label1.text());
     if (!number) {
-        return;
+        return std::nullopt;
     }
     // A failed save loses that frame only: the counter moves on and the run goes on.
     const std::optional<std::string> failure = saveFrame(*number);
@@ -293,8 +308,9 @@ void TimeLapseEngine::TakeNextFrame()
         startCompanion();
     }
     if (failure) {
-        reportFailure(*number, *failure);
+        return LostFrame{*number, *failure};
     }
+    return std::nullopt;
 }
 
 void TimeLapseEngine::reportFailure(int number, const std::string& description)

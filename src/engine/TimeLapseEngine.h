@@ -60,9 +60,16 @@ private:
     void chainTimerTick(int number);
     // Timer5, Timer10 or Timer30, standing for the interval index stopIndex.
     void stopTimerTick(int number, int stopIndex);
-    // Saves the frame that the counter names, then hands the chain back to Timer1 unless that
-    // frame ended the run.
+    struct LostFrame {
+        int number;
+        std::string description;
+    };
+    // Saves the frame that the counter names, hands the chain back to Timer1 unless that frame
+    // ended the run, and only then reports a failed save (whose box may stay open for long).
     void saveFrameAndHandBack(int number);
+    // The sequencer's step without its box: saves the frame that the counter names and moves the
+    // counter on (or ends the run after frame 250); the frame, if its save failed.
+    std::optional<LostFrame> saveNextFrame();
     // Saves frame `number`; the description of the failure, if it failed.
     std::optional<std::string> saveFrame(int number);
     // Names the lost frame, then shows the failure box (unless one is open).
