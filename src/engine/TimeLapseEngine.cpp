@@ -1,6 +1,7 @@
 #include "engine/TimeLapseEngine.h"
 
 #include "base/FrameFolder.h"
+#include "base/OperationError.h"
 #include "base/PathText.h"
 #include "engine/IntervalTable.h"
 #include "platform/ApplicationTitle.h"
@@ -163,9 +164,12 @@ void TimeLapseEngine::Command1_Click()
     if (lossReport_ != nullptr) {
         lossReport_->reportLostFrames({});
     }
+    if (runRecord_ != nullptr) {
+        runRecord_->runStarted();
+    }
     cells_.Label2.setText(kWorking);
     cells_.Label1.setText("1");
-    const std::optional<std::string> failure = saveFrame(1);
+    const std::optional<LostFrame> failure = saveFrame(1);
     cells_.Label1.setText("2");
     Timer& baseTimer = timer(1);
     const auto index = intervalIndexAsNumber();
@@ -175,7 +179,7 @@ void TimeLapseEngine::Command1_Click()
     baseTimer.setEnabled(true);
     // Reported once the run stands, as the sequencer does: a lost first frame does not stop it.
     if (failure) {
-        reportFailure(1, *failure);
+        reportFailure(1, failure->description);
     }
 }
 
@@ -184,6 +188,10 @@ void TimeLapseEngine::Command2_Click()
     cells_.Label2.setText(kTimerStopped);
     cells_.Label1.setText("1");
     disableAllTimers();
+    // On disk before the companion reads it.
+    if (runRecord_ != nullptr) {
+        runRecord_->runEnded(RunRecord::Ending::Stopped);
+    }
     startCompanion();
 }
 
@@ -274,14 +282,28 @@ void TimeLapseEngine::saveFrameAndHandBack(int number)
 
 // --- The frame sequencer ------------------------------------------------------------------
 
-std::optional<std::string> TimeLapseEngine::saveFrame(int number)
+std::optional<TimeLapseEngine::LostFrame> TimeLapseEngine::saveFrame(int number)
 {
+    const std::string path = frameFileName(number);
+    std::optional<LostFrame> lost;
     try {
-        ezVidCap1_.SaveFrameDIB(frameFileName(number));
+        ezVidCap1_.SaveFrameDIB(path);
+    } catch (const OperationError& error) {
+        lost = LostFrame{number, error.description(),
+                         RunRecordFormat::causeOfFailedSave(path, error.description(), error.code())};
     } catch (const std::exception& error) {
-        return std::string(error.what());
+        lost = LostFrame{number, error.what(), FrameLossCause::Camera};
     }
-    return std::nullopt;
+    // Recorded at once, so the record names the frame before anything else can happen (a box, the
+    // end of the run, the companion's start).
+    if (runRecord_ != nullptr) {
+        if (lost) {
+            runRecord_->frameLost(number, lost->cause, lost->description);
+        } else {
+            runRecord_->frameSaved(number);
+        }
+    }
+    return lost;
 }
 
 void TimeLapseEngine::TakeNextFrame()
@@ -298,19 +320,19 @@ std::optional<TimeLapseEngine::LostFrame> TimeLapseEngine::saveNextFrame()
         return std::nullopt;
     }
     // A failed save loses that frame only: the counter moves on and the run goes on.
-    const std::optional<std::string> failure = saveFrame(*number);
+    std::optional<LostFrame> failure = saveFrame(*number);
     if (*number < kLastFrame) {
         cells_.Label1.setText(std::to_string(*number + 1));
     } else {
         disableAllTimers();
         cells_.Label1.setText("1");
         cells_.Label2.setText(kTimerStopped);
+        if (runRecord_ != nullptr) {
+            runRecord_->runEnded(RunRecord::Ending::Completed);
+        }
         startCompanion();
     }
-    if (failure) {
-        return LostFrame{*number, *failure};
-    }
-    return std::nullopt;
+    return failure;
 }
 
 void TimeLapseEngine::reportFailure(int number, const std::string& description)
