@@ -263,12 +263,27 @@ FrameSelection FrameSelector::select(const std::filesystem::path& folder)
     // The latest run's record names its frames exactly; without one (frames copied in by hand, or
     // written by an older version) they are chosen by their times.
     if (const std::optional<RunRecord> record = readRunRecord(folder, selection.notes)) {
-        std::map<int, FoundFrame> byNumber;
+        // The record is rewritten after every frame of its run: a frame written after it is of a
+        // run it does not know (a version without records, or frames copied in by hand).
+        const auto recordWritten =
+            regularFileModificationTime(folder / pathFromUtf8(FrameFolder::kRunRecordFileName));
+        std::optional<int> newer;  // the lowest number of a frame written after the record
         for (const FoundFrame& frame : found) {
-            byNumber[frame.number] = frame;
+            if (recordWritten && frame.modified > *recordWritten + clockAllowance) {
+                newer = std::min(newer.value_or(frame.number), frame.number);
+            }
         }
-        chooseByRecord(selection, *record, byNumber, notFrames);
-        return selection;
+        if (!newer) {
+            std::map<int, FoundFrame> byNumber;
+            for (const FoundFrame& frame : found) {
+                byNumber[frame.number] = frame;
+            }
+            chooseByRecord(selection, *record, byNumber, notFrames);
+            return selection;
+        }
+        selection.notes.push_back("The run record " + std::string(FrameFolder::kRunRecordFileName) +
+                                  " is older than " + frameFileName(*newer) +
+                                  ": it is of an earlier run; the frames are chosen by their times instead.");
     }
     if (found.empty()) {
         const auto other = notFrames.find(1);

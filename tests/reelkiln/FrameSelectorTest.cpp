@@ -679,6 +679,23 @@ TEST_F(RunRecordSelectionTest, ARecordOfARunThatDidNotEndSaysSo)
         << selection.notes[0];
 }
 
+TEST_F(RunRecordSelectionTest, ARecordOlderThanTheFramesIsOfAnEarlierRunAndTheirTimesDecide)
+{
+    // The record of a run that lost everything, then frames written after it by a program that
+    // keeps no record (or copied in by hand).
+    writeRecord(RunRecordFormat::write(recordOf({lost(1, latestRun, FrameLossCause::Camera, "gone")})));
+    testing::setModificationTime(recordPath(), latestRun);
+    writeFrames(1, 6, latestRun + 1min);
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_FALSE(selection.chosenByRunRecord);
+    EXPECT_EQ(usedNumbers(selection), range(1, 6));
+    ASSERT_EQ(selection.notes.size(), 1u);
+    EXPECT_EQ(selection.notes[0],
+              "The run record TimeLapse_Run.txt is older than TimeLapse_001.BMP: it is of an "
+              "earlier run; the frames are chosen by their times instead.");
+}
+
 struct DamagedRecordCase {
     const char* name;
     void (*make)(const std::filesystem::path& path);
