@@ -2,6 +2,7 @@
 // found under the record's name.
 
 #include "base/RunRecord.h"
+#include "support/RunRecordPrinting.h"
 
 #include <cerrno>
 #include <chrono>
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                           "it is not UTF-8 text"},
         HostileRecordCase{"OverlongUtf8", kHead + "lost 1 2026-12-18T04:02:15.123Z camera \xe0\x80\xaf\n",
                           "it is not UTF-8 text"},
-        HostileRecordCase{"NotARecord", "#!/bin/sh\nrm -rf ~\n", "line 1: not the first line of a run record"},
+        HostileRecordCase{"NotARecord", "#!/bin/sh\nrm -rf ~\n",
+                          "line 1: not the first line of a run record"},
         HostileRecordCase{"NewerVersion", "Quintarn run record 2\n",
                           "line 1: a version this program does not read"},
         HostileRecordCase{"NoStart", "Quintarn run record 1\n", "it has no line saying when the run started"},

@@ -7,10 +7,12 @@
 #include "base/PathText.h"
 #include "engine/RunRecordKeeper.h"
 #include "support/FileContents.h"
+#include "support/RunRecordPrinting.h"
 #include "support/TemporaryFolder.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -21,6 +23,15 @@ namespace quintarn::testing {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The codes the system's file writer gives a failed write (errno; GetLastError on Windows).
+#ifdef _WIN32
+constexpr std::int32_t kDiskFull = 112;    // ERROR_DISK_FULL
+constexpr std::int32_t kAccessDenied = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr std::int32_t kDiskFull = ENOSPC;
+constexpr std::int32_t kAccessDenied = EACCES;
+#endif
 
 // 2026-12-18 04:00:00 UTC, where the virtual clock's 0 ms stands on the wall clock.
 const RunRecord::Time kRigStart =
@@ -80,9 +91,9 @@ TEST(RunRecordOfARun, IsOnDiskAfterEveryFrameWithWhenEachWasSavedOrWhyItWasLost)
     const std::string cameraGone =
         "Cannot save a frame to " + rig.framePath(5) + ": The camera USB Camera was disconnected";
     rig.camera.failSaveFrameWhen([&](const std::string& path) { return path == rig.framePath(3); }, diskFull,
-                                 ENOSPC);
+                                 kDiskFull);
     rig.camera.failSaveFrameWhen([&](const std::string& path) { return path == rig.framePath(4); },
-                                 cannotWrite, EACCES);
+                                 cannotWrite, kAccessDenied);
     rig.camera.failSaveFrameWhen([&](const std::string& path) { return path == rig.framePath(5); },
                                  cameraGone);
 
