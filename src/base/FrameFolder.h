@@ -9,12 +9,18 @@ namespace quintarn {
 
 // What the time-lapse program and its companion Reelkiln agree on about the program folder they
 // share: the time-lapse program writes each run's frames into the Images folder as
-// TimeLapse_001.BMP, TimeLapse_002.BMP, ... and starts Reelkiln at the end of a run; Reelkiln reads
-// the frames of the latest run from there and puts its videos into the Videos folder.
+// TimeLapse_001.BMP, TimeLapse_002.BMP, ... with the run's record beside them and starts Reelkiln at
+// the end of a run; Reelkiln reads the frames of the latest run from there and puts its videos into
+// the Videos folder.
 class FrameFolder {
 public:
     static constexpr std::string_view kImagesFolderName = "Images";
     static constexpr std::string_view kVideosFolderName = "Videos";
+    // The latest run's record, in the Images folder beside its frames: when the run started, each
+    // frame saved (and when) or lost (and why), and how the run ended, in the text format of
+    // RunRecordFormat (base/RunRecord.h), rewritten whole (write beside, then rename) after every
+    // frame. Reelkiln chooses that run's frames by it; frames without one are chosen by their times.
+    static constexpr std::string_view kRunRecordFileName = "TimeLapse_Run.txt";
     // The companion's executable, beside the time-lapse program's.
 #ifdef _WIN32
     static constexpr std::string_view kCompanionExecutableName = "Reelkiln.exe";

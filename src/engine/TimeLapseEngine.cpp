@@ -1,6 +1,7 @@
 #include "engine/TimeLapseEngine.h"
 
 #include "base/FrameFolder.h"
+#include "base/OperationError.h"
 #include "base/PathText.h"
 #include "engine/IntervalTable.h"
 #include "platform/ApplicationTitle.h"
@@ -163,9 +164,12 @@ void TimeLapseEngine::Command1_Click()
     if (lossReport_ != nullptr) {
         lossReport_->reportLostFrames({});
     }
+    if (runRecord_ != nullptr) {
+        runRecord_->runStarted();
+    }
     cells_.Label2.setText(kWorking);
     cells_.Label1.setText("1");
-    const std::optional<std::string> failure = saveFrame(1);
+    const std::optional<LostFrame> failure = saveFrame(1);
     cells_.Label1.setText("2");
     Timer& baseTimer = timer(1);
     const auto index = intervalIndexAsNumber();
@@ -175,7 +179,7 @@ void TimeLapseEngine::Command1_Click()
     baseTimer.setEnabled(true);
     // Reported once the run stands, as the sequencer does: a lost first frame does not stop it.
     if (failure) {
-        reportFailure(1, *failure);
+        reportFailure(1, failure->description);
     }
 }
 
@@ -184,6 +188,10 @@ void TimeLapseEngine::Command2_Click()
     cells_.Label2.setText(kTimerStopped);
     cells_.Label1.setText("1");
     disableAllTimers();
+    // On disk before the companion reads it.
+    if (runRecord_ != nullptr) {
+        runRecord_->runEnded(RunRecord::Ending::Stopped);
+    }
     startCompanion();
 }
 
@@ -256,45 +264,75 @@ void TimeLapseEngine::Timer60_Timer()
 
 void TimeLapseEngine::saveFrameAndHandBack(int number)
 {
-    TakeNextFrame();
+    // The chain is handed back to Timer1 before a failure box opens: the box's nested event loop
+    // runs for as long as the user takes, and this stop timer cannot tick inside its own handler,
+    // so with the hand-back after the box no later frame of a minute interval would be due until
+    // the box closed. This timer is switched off first; when the chain comes round to it again
+    // while the box is open, that is a fresh arming, and it ticks and saves inside the box.
+    const std::optional<LostFrame> lost = saveNextFrame();
     timer(number).setEnabled(false);
     // The end of a run (frame 250, or Stop during a nested event) puts the counter back to "1".
     if (cells_.Label1.text() != "1") {
         timer(1).setEnabled(true);
     }
+    if (lost) {
+        reportFailure(lost->number, lost->description);
+    }
 }
 
 // --- The frame sequencer ------------------------------------------------------------------
 
-std::optional<std::string> TimeLapseEngine::saveFrame(int number)
+std::optional<TimeLapseEngine::LostFrame> TimeLapseEngine::saveFrame(int number)
 {
+    const std::string path = frameFileName(number);
+    std::optional<LostFrame> lost;
     try {
-        ezVidCap1_.SaveFrameDIB(frameFileName(number));
+        ezVidCap1_.SaveFrameDIB(path);
+    } catch (const OperationError& error) {
+        lost = LostFrame{number, error.description(),
+                         RunRecordFormat::causeOfFailedSave(path, error.description(), error.code())};
     } catch (const std::exception& error) {
-        return std::string(error.what());
+        lost = LostFrame{number, error.what(), FrameLossCause::Camera};
     }
-    return std::nullopt;
+    // Recorded at once, so the record names the frame before anything else can happen (a box, the
+    // end of the run, the companion's start).
+    if (runRecord_ != nullptr) {
+        if (lost) {
+            runRecord_->frameLost(number, lost->cause, lost->description);
+        } else {
+            runRecord_->frameSaved(number);
+        }
+    }
+    return lost;
 }
 
 void TimeLapseEngine::TakeNextFrame()
 {
+    if (const std::optional<LostFrame> lost = saveNextFrame()) {
+        reportFailure(lost->number, lost->description);
+    }
+}
+
+std::optional<TimeLapseEngine::LostFrame> TimeLapseEngine::saveNextFrame()
+{
     const std::optional<int> number = frameNumberFromCounter(cells_.Label1.text());
     if (!number) {
-        return;
+        return std::nullopt;
     }
     // A failed save loses that frame only: the counter moves on and the run goes on.
-    const std::optional<std::string> failure = saveFrame(*number);
+    std::optional<LostFrame> failure = saveFrame(*number);
     if (*number < kLastFrame) {
         cells_.Label1.setText(std::to_string(*number + 1));
     } else {
         disableAllTimers();
         cells_.Label1.setText("1");
         cells_.Label2.setText(kTimerStopped);
+        if (runRecord_ != nullptr) {
+            runRecord_->runEnded(RunRecord::Ending::Completed);
+        }
         startCompanion();
     }
-    if (failure) {
-        reportFailure(*number, *failure);
-    }
+    return failure;
 }
 
 void TimeLapseEngine::reportFailure(int number, const std::string& description)

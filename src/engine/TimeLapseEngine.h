@@ -3,6 +3,7 @@
 #include "capture/FrameSaver.h"
 #include "engine/FrameLossReport.h"
 #include "engine/LostFrameLog.h"
+#include "engine/RunRecordKeeper.h"
 #include "engine/RunStateCells.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/Timer.h"
@@ -32,6 +33,8 @@ public:
 
     // Where lost frames are named; not owned, may be null.
     void setFrameLossReport(FrameLossReport* report) { lossReport_ = report; }
+    // Where each run is recorded frame by frame for the companion; not owned, may be null.
+    void setRunRecord(RunRecordKeeper* record) { runRecord_ = record; }
 
     void Command1_Click();  // Start
     void Command2_Click();  // Stop
@@ -60,11 +63,19 @@ private:
     void chainTimerTick(int number);
     // Timer5, Timer10 or Timer30, standing for the interval index stopIndex.
     void stopTimerTick(int number, int stopIndex);
-    // Saves the frame that the counter names, then hands the chain back to Timer1 unless that
-    // frame ended the run.
+    struct LostFrame {
+        int number;
+        std::string description;
+        FrameLossCause cause;
+    };
+    // Saves the frame that the counter names, hands the chain back to Timer1 unless that frame
+    // ended the run, and only then reports a failed save (whose box may stay open for long).
     void saveFrameAndHandBack(int number);
-    // Saves frame `number`; the description of the failure, if it failed.
-    std::optional<std::string> saveFrame(int number);
+    // The sequencer's step without its box: saves the frame that the counter names and moves the
+    // counter on (or ends the run after frame 250); the frame, if its save failed.
+    std::optional<LostFrame> saveNextFrame();
+    // Saves frame `number` and records the outcome; the failure, if it failed.
+    std::optional<LostFrame> saveFrame(int number);
     // Names the lost frame, then shows the failure box (unless one is open).
     void reportFailure(int number, const std::string& description);
     void startCompanion();
@@ -82,6 +93,7 @@ private:
     // as lost without a second box, so boxes never pile up one inside the other.
     bool failureBoxOpen_ = false;
     FrameLossReport* lossReport_ = nullptr;
+    RunRecordKeeper* runRecord_ = nullptr;
     LostFrameLog lostFrames_;
 };
 

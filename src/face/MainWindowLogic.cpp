@@ -3,6 +3,7 @@
 #include "capture/CaptureStatusCode.h"
 #include "platform/ApplicationTitle.h"
 
+#include <chrono>
 #include <exception>
 
 namespace quintarn {
@@ -18,6 +19,8 @@ MainWindowLogic::MainWindowLogic(WindowView& view, const LocaleNumberReader& num
     : view_(view), services_(std::move(services)), ezVidCap1_(services_.ezVidCap1),
       Label1_(view, ControlId::Label1), Label2_(view, ControlId::Label2), Label4_(view, ControlId::Label4),
       Label5_(view, ControlId::Label5), Label6_(view, ControlId::Label6), Label7_(view, ControlId::Label7),
+      runRecord_(RunRecordKeeper::recordFileIn(services_.programFolder),
+                 [] { return std::chrono::system_clock::now(); }),
       engine_(RunStateCells{Label1_, Label2_, Label4_, Label5_, Label6_, Label7_}, services_.timers,
               ezVidCap1_, services_.messages, services_.launcher, services_.programFolder),
       failures_(services_.messages), statusPanel_(view), hoverButtons_(view), preview_(ezVidCap1_, view),
@@ -25,6 +28,7 @@ MainWindowLogic::MainWindowLogic(WindowView& view, const LocaleNumberReader& num
       devices_(ezVidCap1_, view, numbers, failures_, preview_)
 {
     engine_.setFrameLossReport(&statusPanel_);
+    engine_.setRunRecord(&runRecord_);
     ezVidCap1_.setEventSink(this);
 }
 

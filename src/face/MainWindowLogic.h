@@ -86,6 +86,8 @@ private:
     ControlTextCell Label5_;
     ControlTextCell Label6_;
     ControlTextCell Label7_;
+    // The record of each run, beside its frames, for the companion.
+    RunRecordKeeper runRecord_;
     TimeLapseEngine engine_;
 
     FailureReporter failures_;

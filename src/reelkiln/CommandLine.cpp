@@ -135,7 +135,9 @@ std::string CommandLine::usage()
 {
     return "Usage: Reelkiln [options]\n"
            "Turns the frames of the latest time-lapse run (TimeLapse_001.BMP and the following\n"
-           "numbers of the same run) into an H.264 MP4 video.\n"
+           "numbers of the same run) into an H.264 MP4 video. The run's record beside them,\n"
+           "TimeLapse_Run.txt, names exactly the frames it saved and why others were lost;\n"
+           "without one the frames are told apart by their times.\n"
            "\n"
            "Without options it reads Images/ in its own folder, saves the video as\n"
            "Videos/TimeLapse_YYYYMMDD-HHMMSS.mp4 there and shows its progress in a window.\n"
@@ -154,7 +156,8 @@ std::string CommandLine::usage()
            "  --help           show this text\n"
            "\n"
            "Exit codes: 0 video saved, 1 failed (nothing saved), 2 bad arguments,\n"
-           "3 no frames found, 128 + signal number when interrupted (nothing saved).\n";
+           "3 no frames found (or the latest run saved none), 128 + signal number when\n"
+           "interrupted (nothing saved).\n";
 }
 
 }  // namespace quintarn::reelkiln

@@ -139,6 +139,10 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     }
     const FrameSelection selection = FrameSelector::select(settings_.inputFolder);
     observer_.framesChosen(selection);
+    if (selection.latestRunSavedNothing) {
+        // The older frames beside it are no video of this run.
+        return {EncodingStatus::NoFrames, {}, "no video made: " + selection.whyNoFrames};
+    }
     if (selection.used.empty()) {
         return {EncodingStatus::NoFrames,
                 {},

@@ -53,16 +53,18 @@ std::string describeNumbers(const std::vector<int>& numbers)
 
 std::vector<std::string> FrameSelection::describe() const
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines = notes;
     // Without frames there is no video, and the outcome says why: told once, not here as well.
     if (!used.empty()) {
         lines.push_back("Using " + countOf(static_cast<int>(used.size())) + ", " +
                         describeRange(used.front().number, used.back().number) + ", from " +
                         utf8FromPath(folder) + ".");
     }
-    for (const auto& [first, last] : stretchesOf(missing)) {
-        lines.push_back("Missing " + describeRange(first, last) + " (" + countOf(last - first + 1) +
-                        "): not delivered by the camera; the video goes on with the next frame.");
+    const std::string goesOn = used.empty() ? "." : "; the video goes on with the next frame.";
+    for (const MissingStretch& stretch : missingStretches()) {
+        lines.push_back("Missing " + describeRange(stretch.first, stretch.last) + " (" +
+                        countOf(stretch.last - stretch.first + 1) + "): " + stretch.describeReason() +
+                        goesOn);
     }
     for (const LeftOutFrames& group : leftOut) {
         lines.push_back("Left out " + describeRange(group.firstNumber, group.lastNumber) + " (" +
@@ -75,6 +77,23 @@ std::vector<std::string> FrameSelection::describe() const
             " left from an earlier run: " + group.reason + ".");
     }
     return lines;
+}
+
+std::vector<FrameSelection::MissingStretch> FrameSelection::missingStretches() const
+{
+    std::vector<MissingStretch> stretches;
+    for (const int number : missing) {
+        const auto known = whyMissing.find(number);
+        const std::string reason = known != whyMissing.end() ? known->second : kNotDelivered;
+        if (!stretches.empty() && stretches.back().last == number - 1 && stretches.back().reason == reason) {
+            stretches.back().last = number;
+        } else {
+            const auto detail = missingDetails.find(number);
+            stretches.push_back(
+                {number, number, reason, detail != missingDetails.end() ? detail->second : ""});
+        }
+    }
+    return stretches;
 }
 
 std::string FrameSelection::describeMissing() const

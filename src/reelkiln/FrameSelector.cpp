@@ -3,9 +3,13 @@
 #include "base/FrameFolder.h"
 #include "base/PathText.h"
 #include "base/RegularFileTime.h"
+#include "base/RunRecord.h"
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -68,6 +72,158 @@ std::chrono::nanoseconds typicalStep(const std::vector<FoundFrame>& run)
     return steps[(steps.size() - 1) / 2];
 }
 
+// What lies under a frame's name when it is no file to read, said as why that frame is missing;
+// nothing when it is a regular file (or a link to one).
+std::optional<std::string> whyNoFrameAt(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto linkStatus = std::filesystem::symlink_status(path, error);
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::is_regular_file(status)) {
+        return std::nullopt;
+    }
+    if (std::filesystem::is_symlink(linkStatus) && !std::filesystem::exists(status)) {
+        return "a link to nothing is there under its name, no frame";
+    }
+    if (std::filesystem::is_directory(status)) {
+        return "a folder is there under its name, no frame";
+    }
+    return "something other than a file (a pipe, socket or device) is there under its name, no frame";
+}
+
+// "2026-12-18 05:02:15" in the user's time zone.
+std::string localTimeText(RunRecord::Time time)
+{
+    const std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::time_point(time));
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// Why the run's record lost a frame, in the user's words.
+std::string whyLost(const RunRecord::Frame& frame)
+{
+    switch (frame.cause) {
+    case FrameLossCause::DiskFull:
+        return "not saved: disk full";
+    case FrameLossCause::WriteFailed:
+        return "not saved: could not write";
+    case FrameLossCause::Camera:
+        break;
+    }
+    return "not saved: no picture from the camera";
+}
+
+// The run's record in `folder`: nothing when there is none, or when it cannot be used (a note
+// then says why, and the frames are chosen by their times).
+std::optional<RunRecord> readRunRecord(const std::filesystem::path& folder, std::vector<std::string>& notes)
+{
+    const std::string name(FrameFolder::kRunRecordFileName);
+    const std::filesystem::path path = folder / pathFromUtf8(name);
+    const auto unusable = [&](const std::string& why) {
+        notes.push_back("The run record " + name + " cannot be used: " + why +
+                        "; the frames are chosen by their times instead.");
+        return std::nullopt;
+    };
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    if (error) {
+        return unusable(error.message());
+    }
+    // Not opened unless it is a file: opening a pipe would wait for a writer.
+    if (!std::filesystem::is_regular_file(status)) {
+        return unusable("it is not a file");
+    }
+    std::ifstream in(path, std::ios::binary);
+    // One byte more than a record may hold tells a record that is too large.
+    std::string text(RunRecordFormat::kLargestRecordBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || (!in && !in.eof())) {
+        return unusable("it cannot be read");
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    RunRecordFormat::Parse parse = RunRecordFormat::parse(text);
+    if (!parse.record) {
+        return unusable(parse.error);
+    }
+    return std::move(parse.record);
+}
+
+void chooseByRecord(FrameSelection& selection, const RunRecord& record,
+                    const std::map<int, FoundFrame>& found, const std::map<int, std::string>& notFrames)
+{
+    selection.chosenByRunRecord = true;
+    const int recorded = static_cast<int>(record.frames.size());
+    if (!record.ending) {
+        selection.notes.push_back("The latest run, started " + localTimeText(record.started) +
+                                  ", has not ended: its record " +
+                                  (recorded == 0 ? std::string("holds no frame yet")
+                                                 : "ends at " + FrameSelector::frameFileName(recorded)) +
+                                  " (is the time-lapse program still running, or was it ended?).");
+    }
+    std::vector<std::pair<int, std::string>> leftOut;
+    for (const RunRecord::Frame& frame : record.frames) {
+        const auto file = found.find(frame.number);
+        if (frame.saved && file != found.end()) {
+            selection.used.push_back({frame.number, file->second.path, file->second.modified});
+            continue;
+        }
+        selection.missing.push_back(frame.number);
+        if (frame.saved) {
+            const auto other = notFrames.find(frame.number);
+            selection.whyMissing[frame.number] =
+                "saved at " + localTimeText(frame.at) + ", but " +
+                (other != notFrames.end() ? other->second : "no longer in the folder");
+        } else {
+            selection.whyMissing[frame.number] = whyLost(frame);
+            if (!frame.detail.empty()) {
+                selection.missingDetails[frame.number] = frame.detail;
+            }
+            if (file != found.end()) {
+                leftOut.emplace_back(frame.number,
+                                     "left from an earlier run: the latest run did not save it");
+            }
+        }
+    }
+    for (const auto& [number, frame] : found) {
+        if (number > recorded) {
+            leftOut.emplace_back(number, "not a frame of the latest run, started " +
+                                             localTimeText(record.started) + ": left from an earlier run");
+        }
+    }
+    std::sort(leftOut.begin(), leftOut.end());
+    for (const auto& [number, reason] : leftOut) {
+        addLeftOut(selection.leftOut, number, reason);
+    }
+    if (selection.used.empty()) {
+        selection.latestRunSavedNothing = true;
+        selection.whyNoFrames =
+            "the latest run, started " + localTimeText(record.started) + ", saved no frame";
+        const auto stretches = selection.missingStretches();
+        for (std::size_t i = 0; i < stretches.size() && i < 3; ++i) {
+            selection.whyNoFrames +=
+                (i == 0 ? ": " : "; ") + FrameSelector::frameFileName(stretches[i].first);
+            if (stretches[i].last != stretches[i].first) {
+                selection.whyNoFrames += " to " + FrameSelector::frameFileName(stretches[i].last);
+            }
+            selection.whyNoFrames += " " + stretches[i].describeReason();
+        }
+        if (stretches.size() > 3) {
+            selection.whyNoFrames += "; and more";
+        }
+    }
+}
+
 }  // namespace
 
 std::string FrameSelector::frameFileName(int number)
@@ -88,6 +244,7 @@ FrameSelection FrameSelector::select(const std::filesystem::path& folder)
     }
     // Regular files only (a link to one counts); anything else under a frame's name is no frame.
     std::vector<FoundFrame> found;
+    std::map<int, std::string> notFrames;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const auto number = FrameFolder::frameNumberOf(utf8FromPath(entries->path().filename()));
         if (!number) {
@@ -95,14 +252,43 @@ FrameSelection FrameSelector::select(const std::filesystem::path& folder)
         }
         if (const auto modified = regularFileModificationTime(entries->path())) {
             found.push_back({*number, entries->path(), *modified});
+        } else if (const auto why = whyNoFrameAt(entries->path())) {
+            notFrames[*number] = *why;
         }
     }
     if (error) {
         selection.whyNoFrames = "cannot list the folder: " + error.message();
         return selection;
     }
+    // The latest run's record names its frames exactly; without one (frames copied in by hand, or
+    // written by an older version) they are chosen by their times.
+    if (const std::optional<RunRecord> record = readRunRecord(folder, selection.notes)) {
+        // The record is rewritten after every frame of its run: a frame written after it is of a
+        // run it does not know (a version without records, or frames copied in by hand).
+        const auto recordWritten =
+            regularFileModificationTime(folder / pathFromUtf8(FrameFolder::kRunRecordFileName));
+        std::optional<int> newer;  // the lowest number of a frame written after the record
+        for (const FoundFrame& frame : found) {
+            if (recordWritten && frame.modified > *recordWritten + clockAllowance) {
+                newer = std::min(newer.value_or(frame.number), frame.number);
+            }
+        }
+        if (!newer) {
+            std::map<int, FoundFrame> byNumber;
+            for (const FoundFrame& frame : found) {
+                byNumber[frame.number] = frame;
+            }
+            chooseByRecord(selection, *record, byNumber, notFrames);
+            return selection;
+        }
+        selection.notes.push_back("The run record " + std::string(FrameFolder::kRunRecordFileName) +
+                                  " is older than " + frameFileName(*newer) +
+                                  ": it is of an earlier run; the frames are chosen by their times instead.");
+    }
     if (found.empty()) {
-        selection.whyNoFrames = frameFileName(1) + " is missing";
+        const auto other = notFrames.find(1);
+        selection.whyNoFrames =
+            frameFileName(1) + " is missing" + (other != notFrames.end() ? ": " + other->second : "");
         return selection;
     }
 
@@ -145,6 +331,9 @@ FrameSelection FrameSelector::select(const std::filesystem::path& folder)
             ++index;
         } else {
             selection.missing.push_back(number);
+            if (const auto other = notFrames.find(number); other != notFrames.end()) {
+                selection.whyMissing[number] = other->second;
+            }
         }
     }
     // The file that ended the run says why; the older ones are older than the run's first frame.

@@ -9,7 +9,12 @@
 
 namespace quintarn::reelkiln {
 
-// Picks the frames of the latest run from an images folder. A run writes TimeLapse_001.BMP first
+// Picks the frames of the latest run from an images folder. When the folder holds the run's record
+// (FrameFolder::kRunRecordFileName), the frames are exactly those it says were saved, and each one
+// it lost is named with its reason; a record that cannot be used is named in a note, and the
+// frames are chosen as for a folder without one, by their times:
+//
+// A run writes TimeLapse_001.BMP first
 // and then the following numbers, one per interval (5 s to 60 min); every run starts again at
 // 001, so the frames of an earlier, longer run stay beside the new ones. A frame whose save
 // failed is missing, or still holds an earlier run's file: a lost frame, not the end of the run.

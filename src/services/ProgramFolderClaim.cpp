@@ -46,7 +46,8 @@ std::string ProgramFolderClaim::alreadyRunningText(const std::filesystem::path& 
 bool ProgramFolderClaim::isFrameTemporary(std::string_view fileName)
 {
     const auto finalName = finalNameOfTemporary(fileName);
-    return finalName && FrameFolder::frameNumberOf(*finalName).has_value();
+    return finalName && (FrameFolder::frameNumberOf(*finalName).has_value() ||
+                         *finalName == FrameFolder::kRunRecordFileName);
 }
 
 std::vector<std::string>

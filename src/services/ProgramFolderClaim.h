@@ -34,8 +34,9 @@ public:
     // The box a second copy shows.
     static std::string alreadyRunningText(const std::filesystem::path& programFolder);
 
-    // Whether `fileName` is a temporary of a frame the program writes into Images/
-    // (".TimeLapse_004.BMP.<16 hex digits>.part"): only those are ever swept.
+    // Whether `fileName` is a temporary of a frame or of the run record the program writes into
+    // Images/ (".TimeLapse_004.BMP.<16 hex digits>.part", ".TimeLapse_Run.txt.<...>.part"): only
+    // those are ever swept.
     static bool isFrameTemporary(std::string_view fileName);
 
     // Removes the frames' temporaries that an earlier copy, killed or cut off by a power cut while

@@ -8,7 +8,12 @@
 #      node, the same camera)
 #   3. the frames due meanwhile are lost, and named on the program's log ("Frames 4 to N were not
 #      saved: ..."); the next frames are saved again, real pictures, with no click
-#   4. the failure box is closed, Stop ends the run normally and starts the companion
+#   4. the failure box is closed, Stop ends the run normally and starts the companion; the run's
+#      record beside the frames names frames 1 to 3 saved, the lost ones lost for the camera, the
+#      later ones saved, and the end by Stop, and the real Reelkiln (beside quintarn in the build)
+#      names the lost frames with that reason
+#   5. with the camera unplugged again, Start then Stop: the record says that run saved no frame,
+#      and Reelkiln makes no video of the earlier run's frames still in Images/ (exit 3)
 #
 # Usage: run_e2e_camera_returns.sh <quintarn> <quintarn_e2e_close> <folder of the plugin>.
 set -euo pipefail
@@ -93,5 +98,45 @@ waitFor 10 "the failure box closes" noMessageBoxOpen
 hoverAndClick 110 200 "Stop"
 waitFor 10 "the companion is started after Stop" test -s "$folder/reelkiln-started"
 kill -0 "$pid" 2>/dev/null || fail "quintarn is no longer running"
+
+# The run's record, and what the real companion makes of it.
+record="$folder/Images/TimeLapse_Run.txt"
+reelkiln="$(dirname "$program")/Reelkiln"
+[ "$(head -n 1 "$record")" = "Quintarn run record 1" ] || fail "no run record: $(head -c 300 "$record")"
+for number in 1 2 3 "$resumed"; do
+  grep -q "^saved $number " "$record" || fail "the record does not hold frame $number as saved: $(cat "$record")"
+done
+for number in $(seq 4 "$lastLost"); do
+  grep -q "^lost $number .* camera " "$record" || fail "the record does not hold frame $number as lost: $(cat "$record")"
+done
+tail -n 1 "$record" | grep -q "^ended .* stop$" || fail "the record does not end by Stop: $(tail -n 1 "$record")"
+echo "e2e: the run record names frames 1 to 3 saved, 4 to $lastLost lost for the camera, the end by Stop"
+"$reelkiln" --no-window --input "$folder/Images" --output "$e2eRoot/run.mp4" >/dev/null 2>"$e2eRoot/reelkiln.log" ||
+  fail "Reelkiln made no video of the run: $(cat "$e2eRoot/reelkiln.log")"
+grep -q "Missing TimeLapse_004.BMP.*: not saved: no picture from the camera (" "$e2eRoot/reelkiln.log" ||
+  fail "Reelkiln does not name why frame 4 is missing: $(cat "$e2eRoot/reelkiln.log")"
+echo "e2e: Reelkiln names the lost frames: no picture from the camera"
+
+# A run with the camera gone saves nothing: no video of the frames above.
+fakecam_set "$cameras" cam1 unplugged "USB Camera"
+previewStill() { ! previewMoves; }
+waitFor 20 "the preview stops: the camera is gone" previewStill
+hoverAndClick 40 200 "Start"
+waitFor 10 "frame 1 of the new run is recorded as lost" grep -q "^lost 1 " "$record"
+waitFor 10 "the failure box of frame 1 opens" oneMessageBoxOpen
+giveFocus "$(messageBoxes)" "the failure box"
+xdotool key Return
+waitFor 10 "the failure box closes" noMessageBoxOpen
+hoverAndClick 110 200 "Stop"
+waitFor 10 "the record ends by Stop" grep -q "^ended .* stop$" "$record"
+grep -q "^saved " "$record" && fail "the run with the camera gone saved a frame: $(cat "$record")"
+status=0
+"$reelkiln" --no-window --input "$folder/Images" --output "$e2eRoot/nothing.mp4" >/dev/null 2>"$e2eRoot/reelkiln.log" ||
+  status=$?
+[ "$status" = 3 ] || fail "Reelkiln ended with $status, not 3 (no frames): $(cat "$e2eRoot/reelkiln.log")"
+grep -q "no video made: the latest run, started .*, saved no frame" "$e2eRoot/reelkiln.log" ||
+  fail "Reelkiln does not say the latest run saved no frame: $(cat "$e2eRoot/reelkiln.log")"
+[ ! -e "$e2eRoot/nothing.mp4" ] || fail "Reelkiln made a video of an earlier run"
+echo "e2e: Start and Stop with the camera gone: Reelkiln says the run saved no frame, makes no video"
 e2eCloseWindow "$close_window"
 echo "e2e: passed"

@@ -3,6 +3,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -125,6 +126,75 @@ TEST(FailureBoxOfStart, TicksThatFailWhileItIsOpenOpenNoSecondBox)
     EXPECT_EQ(rig.messages.mostOpenAtOnce(), 1);
     EXPECT_EQ(countersSeenInBoxes, std::vector<std::string>{"4"});
     EXPECT_EQ(rig.camera.saveFrameCallCount(), 3);
+    EXPECT_EQ(rig.Label2.text(), "Working...");
+}
+
+// --- A failure box at a minute interval ----------------------------------------------------
+
+class RecordingLossLines final : public FrameLossReport {
+public:
+    void reportLostFrames(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+struct MinuteIntervalCase {
+    int index;
+    std::int64_t intervalMs;
+};
+
+std::ostream& operator<<(std::ostream& out, const MinuteIntervalCase& c)
+{
+    return out << "index " << c.index;
+}
+
+class FailureBoxAtAMinuteInterval : public ::testing::TestWithParam<MinuteIntervalCase> {};
+
+INSTANTIATE_TEST_SUITE_P(EveryMinuteInterval, FailureBoxAtAMinuteInterval,
+                         ::testing::Values(MinuteIntervalCase{4, 5 * 60'000},
+                                           MinuteIntervalCase{5, 10 * 60'000},
+                                           MinuteIntervalCase{6, 30 * 60'000},
+                                           MinuteIntervalCase{7, 60 * 60'000}),
+                         [](const auto& testInfo) { return "Index" + std::to_string(testInfo.param.index); });
+
+// The box of a frame saved by a stop timer (Timer5, Timer10, Timer30, Timer60) opens inside that
+// timer's tick. Left open across several intervals, the run goes on inside it: each frame due
+// meanwhile is saved at its time, or named lost without a second box.
+TEST_P(FailureBoxAtAMinuteInterval, StaysOpenForSeveralIntervalsAndTheRunGoesOnInsideIt)
+{
+    const MinuteIntervalCase& interval = GetParam();
+    EngineRig rig;
+    RecordingLossLines report;
+    rig.engine.setFrameLossReport(&report);
+    rig.selectInterval(interval.index);
+    rig.camera.failSaveFrameWhen([&](const std::string& path) { return path == rig.framePath(2); },
+                                 std::string("Cannot write frame 2"));
+    rig.camera.failSaveFrameWhen([&](const std::string& path) { return path == rig.framePath(4); },
+                                 std::string("Cannot write frame 4"));
+    std::vector<int> enabledWhenTheBoxOpens;
+    std::string counterWhenTheBoxCloses;
+    // Frame 2's box opens one interval in and is closed three and a half intervals later.
+    rig.messages.setWhileOpen([&](const MessageBoxRequest&) {
+        enabledWhenTheBoxOpens = rig.enabledTimers();
+        rig.clock.advance(interval.intervalMs * 7 / 2);
+        counterWhenTheBoxCloses = rig.Label1.text();
+    });
+
+    rig.engine.Command1_Click();
+    rig.clock.advance(6 * interval.intervalMs);
+
+    EXPECT_EQ(enabledWhenTheBoxOpens, std::vector<int>{1}) << "the chain is handed back before the box";
+    EXPECT_EQ(counterWhenTheBoxCloses, "6") << "frames 3, 4 and 5 fell due while the box was open";
+    std::vector<TimedSave> expected;
+    for (int frame = 1; frame <= 7; ++frame) {
+        expected.push_back({(frame - 1) * interval.intervalMs, rig.framePath(frame)});
+    }
+    EXPECT_EQ(rig.saves, expected) << "every frame tried once, at its time";
+    ASSERT_EQ(rig.messages.requests().size(), 1u) << "frame 4 failed while frame 2's box was open";
+    EXPECT_EQ(rig.messages.requests().front().text, "Cannot write frame 2");
+    EXPECT_EQ(rig.messages.mostOpenAtOnce(), 1);
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"", "Frame 2 was not saved: Cannot write frame 2",
+                                                      "Frame 4 was not saved: Cannot write frame 4"}));
+    EXPECT_EQ(rig.Label1.text(), "8");
     EXPECT_EQ(rig.Label2.text(), "Working...");
 }
 

@@ -1,11 +1,20 @@
 #include "reelkiln/FrameSelector.h"
 
 #include "TestBitmap.h"
+#include "base/PathText.h"
+#include "base/RunRecord.h"
+#include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quintarn::reelkiln {
 namespace {
@@ -448,6 +457,316 @@ TEST_F(FrameSelectorTest, AMissingFolderHasNoFrames)
     EXPECT_TRUE(selection.used.empty());
     EXPECT_NE(selection.whyNoFrames.find("cannot open the folder"), std::string::npos)
         << selection.whyNoFrames;
+}
+
+// --- What lies under a frame's name ---------------------------------------------------------
+
+struct NoFrameCase {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+    const char* reason;
+};
+
+void PrintTo(const NoFrameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::vector<NoFrameCase>& noFrameCases()
+{
+    static const std::vector<NoFrameCase> cases = {
+        {"Folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+         "a folder is there under its name, no frame"},
+#ifndef _WIN32
+        {"Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "something other than a file (a pipe, socket or device) is there under its name, no frame"},
+        {"DanglingLink",
+         [](const std::filesystem::path& path) {
+             std::filesystem::create_symlink(path.parent_path() / "gone", path);
+         },
+         "a link to nothing is there under its name, no frame"},
+#endif
+    };
+    return cases;
+}
+
+class NoFrameUnderAFramesName : public FrameSelectorTest,
+                                public ::testing::WithParamInterface<NoFrameCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NoFrameUnderAFramesName, ::testing::ValuesIn(noFrameCases()),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_P(NoFrameUnderAFramesName, IsNamedAsWhyThatFrameIsMissing)
+{
+    writeFrames(1, 4, latestRun);
+    std::filesystem::remove(folder.path() / FrameSelector::frameFileName(2));
+    GetParam().make(folder.path() / FrameSelector::frameFileName(2));
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_EQ(usedNumbers(selection), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(selection.missing, std::vector<int>{2});
+    EXPECT_EQ(selection.describe().at(1),
+              "Missing TimeLapse_002.BMP (1 frame): " + std::string(GetParam().reason) +
+                  "; the video goes on with the next frame.");
+}
+
+TEST_P(NoFrameUnderAFramesName, UnderTheFirstFramesNameIsWhyThereAreNoFrames)
+{
+    GetParam().make(folder.path() / FrameSelector::frameFileName(1));
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_TRUE(selection.used.empty());
+    EXPECT_EQ(selection.whyNoFrames, "TimeLapse_001.BMP is missing: " + std::string(GetParam().reason));
+}
+
+// --- The run's record -------------------------------------------------------------------------
+
+class RunRecordSelectionTest : public FrameSelectorTest {
+protected:
+    static RunRecord::Time at(std::chrono::system_clock::time_point when)
+    {
+        return std::chrono::floor<std::chrono::milliseconds>(when);
+    }
+
+    static RunRecord::Frame saved(int number, std::chrono::system_clock::time_point when)
+    {
+        return {number, true, at(when), FrameLossCause::Camera, {}};
+    }
+
+    static RunRecord::Frame lost(int number, std::chrono::system_clock::time_point when, FrameLossCause cause,
+                                 std::string detail)
+    {
+        return {number, false, at(when), cause, std::move(detail)};
+    }
+
+    // A run started at latestRun, frames 5 s apart, stopped after its last frame.
+    RunRecord recordOf(std::vector<RunRecord::Frame> frames) const
+    {
+        RunRecord record;
+        record.started = at(latestRun);
+        record.frames = std::move(frames);
+        record.ending = RunRecord::Ending::Stopped;
+        record.endedAt = at(latestRun + 1min);
+        return record;
+    }
+
+    void writeRecord(const std::string& text) const { std::ofstream(recordPath(), std::ios::binary) << text; }
+
+    std::filesystem::path recordPath() const
+    {
+        return folder.path() / pathFromUtf8(FrameFolder::kRunRecordFileName);
+    }
+
+    static std::vector<int> numbersLeftOut(const FrameSelection& selection)
+    {
+        std::vector<int> numbers;
+        for (const LeftOutFrames& group : selection.leftOut) {
+            for (int n = group.firstNumber; n <= group.lastNumber; ++n) {
+                numbers.push_back(n);
+            }
+        }
+        return numbers;
+    }
+};
+
+TEST_F(RunRecordSelectionTest, TakesExactlyTheFramesItSavedAndNamesEachLostOneWithItsReason)
+{
+    // An earlier run of ten frames ended half an hour before the latest: by their times alone its
+    // frames 3 and 4 could be the latest run's.
+    writeFrames(1, 10, latestRun - 30min);
+    writeFrame(1, latestRun);
+    writeFrame(2, latestRun + 5s);
+    writeFrame(5, latestRun + 20s);
+    const std::string diskFull = "Cannot write /x/Images/TimeLapse_003.BMP: No space left on device";
+    const std::string unplugged =
+        "Cannot save a frame to /x/Images/TimeLapse_004.BMP: The camera was disconnected";
+    writeRecord(RunRecordFormat::write(
+        recordOf({saved(1, latestRun), saved(2, latestRun + 5s),
+                  lost(3, latestRun + 10s, FrameLossCause::DiskFull, diskFull),
+                  lost(4, latestRun + 15s, FrameLossCause::Camera, unplugged), saved(5, latestRun + 20s)})));
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_TRUE(selection.chosenByRunRecord);
+    EXPECT_EQ(usedNumbers(selection), (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(selection.missing, (std::vector<int>{3, 4}));
+    EXPECT_EQ(numbersLeftOut(selection), (std::vector<int>{3, 4, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(selection.keptInDoubt.empty());
+    const std::vector<std::string> lines = selection.describe();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "Missing TimeLapse_003.BMP (1 frame): not saved: disk full (" + diskFull +
+                            "); the video goes on with the next frame.");
+    EXPECT_EQ(lines[2], "Missing TimeLapse_004.BMP (1 frame): not saved: no picture from the camera (" +
+                            unplugged + "); the video goes on with the next frame.");
+    EXPECT_EQ(lines[3],
+              "Left out TimeLapse_003.BMP to TimeLapse_004.BMP (2 frames): left from an earlier run: "
+              "the latest run did not save it.");
+    EXPECT_TRUE(
+        lines[4].starts_with("Left out TimeLapse_006.BMP to TimeLapse_010.BMP (5 frames): not a frame of "
+                             "the latest run, started "))
+        << lines[4];
+    EXPECT_EQ(selection.describeMissing(), "2 frames were missing (TimeLapse_003.BMP to TimeLapse_004.BMP).");
+}
+
+TEST_F(RunRecordSelectionTest, FramesLostForOneCauseAreOneStretchWithTheFirstOnesText)
+{
+    writeFrame(1, latestRun);
+    std::vector<RunRecord::Frame> frames{saved(1, latestRun)};
+    for (int number = 2; number <= 40; ++number) {
+        frames.push_back(
+            lost(number, latestRun + number * 5s, FrameLossCause::WriteFailed,
+                 "Cannot write /x/" + FrameSelector::frameFileName(number) + ": Permission denied"));
+    }
+    writeRecord(RunRecordFormat::write(recordOf(frames)));
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_EQ(usedNumbers(selection), std::vector<int>{1});
+    EXPECT_EQ(selection.describe().at(1),
+              "Missing TimeLapse_002.BMP to TimeLapse_040.BMP (39 frames): not saved: "
+              "could not write (Cannot write /x/TimeLapse_002.BMP: Permission denied); "
+              "the video goes on with the next frame.");
+}
+
+TEST_F(RunRecordSelectionTest, WhenTheLatestRunSavedNoFrameThereIsNoVideoOfAnOlderOne)
+{
+    writeFrames(1, 8, earlierRun);  // yesterday's run
+    const std::string noCamera =
+        "Cannot save a frame to /x/Images/TimeLapse_001.BMP: No video capture device";
+    writeRecord(RunRecordFormat::write(recordOf({lost(1, latestRun, FrameLossCause::Camera, noCamera),
+                                                 lost(2, latestRun + 5s, FrameLossCause::Camera, "same"),
+                                                 lost(3, latestRun + 10s, FrameLossCause::Camera, "same")})));
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_TRUE(selection.used.empty());
+    EXPECT_TRUE(selection.latestRunSavedNothing);
+    EXPECT_TRUE(selection.whyNoFrames.starts_with("the latest run, started ")) << selection.whyNoFrames;
+    EXPECT_TRUE(
+        selection.whyNoFrames.ends_with(", saved no frame: TimeLapse_001.BMP to TimeLapse_003.BMP not saved: "
+                                        "no picture from the camera (" +
+                                        noCamera + ")"))
+        << selection.whyNoFrames;
+    EXPECT_EQ(numbersLeftOut(selection), range(1, 8));
+}
+
+TEST_F(RunRecordSelectionTest, ASavedFrameThatIsGoneOrReplacedIsNamedSo)
+{
+    writeFrame(1, latestRun);
+    std::filesystem::create_directory(folder.path() / FrameSelector::frameFileName(3));
+    writeFrame(4, latestRun + 15s);
+    writeRecord(RunRecordFormat::write(recordOf({saved(1, latestRun), saved(2, latestRun + 5s),
+                                                 saved(3, latestRun + 10s), saved(4, latestRun + 15s)})));
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_EQ(usedNumbers(selection), (std::vector<int>{1, 4}));
+    EXPECT_EQ(selection.missing, (std::vector<int>{2, 3}));
+    ASSERT_EQ(selection.whyMissing.size(), 2u);
+    EXPECT_TRUE(selection.whyMissing.at(2).ends_with(", but no longer in the folder"))
+        << selection.whyMissing.at(2);
+    EXPECT_TRUE(selection.whyMissing.at(3).ends_with(", but a folder is there under its name, no frame"))
+        << selection.whyMissing.at(3);
+}
+
+TEST_F(RunRecordSelectionTest, ARecordOfARunThatDidNotEndSaysSo)
+{
+    writeFrames(1, 3, latestRun);
+    RunRecord record = recordOf({saved(1, latestRun), saved(2, latestRun + 5s), saved(3, latestRun + 10s)});
+    record.ending.reset();  // the program was killed after frame 3
+    writeRecord(RunRecordFormat::write(record));
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_EQ(usedNumbers(selection), range(1, 3));
+    ASSERT_EQ(selection.notes.size(), 1u);
+    EXPECT_TRUE(selection.notes[0].ends_with(", has not ended: its record ends at TimeLapse_003.BMP (is the "
+                                             "time-lapse program still running, or was it ended?)."))
+        << selection.notes[0];
+}
+
+TEST_F(RunRecordSelectionTest, ARecordOlderThanTheFramesIsOfAnEarlierRunAndTheirTimesDecide)
+{
+    // The record of a run that lost everything, then frames written after it by a program that
+    // keeps no record (or copied in by hand).
+    writeRecord(RunRecordFormat::write(recordOf({lost(1, latestRun, FrameLossCause::Camera, "gone")})));
+    testing::setModificationTime(recordPath(), latestRun);
+    writeFrames(1, 6, latestRun + 1min);
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_FALSE(selection.chosenByRunRecord);
+    EXPECT_EQ(usedNumbers(selection), range(1, 6));
+    ASSERT_EQ(selection.notes.size(), 1u);
+    EXPECT_EQ(selection.notes[0],
+              "The run record TimeLapse_Run.txt is older than TimeLapse_001.BMP: it is of an "
+              "earlier run; the frames are chosen by their times instead.");
+}
+
+struct DamagedRecordCase {
+    const char* name;
+    void (*make)(const std::filesystem::path& path);
+    const char* why;
+};
+
+void PrintTo(const DamagedRecordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const std::vector<DamagedRecordCase>& damagedRecordCases()
+{
+    static const std::vector<DamagedRecordCase> cases = {
+        {"Huge",
+         [](const std::filesystem::path& path) {
+             writeText(path, "Quintarn run record 1\n" + std::string(4 * 1024 * 1024, 'x'));
+         },
+         "it is larger than 256 KiB"},
+        {"CutShort",
+         [](const std::filesystem::path& path) {
+             writeText(path,
+                       "Quintarn run record 1\nstarted 2026-12-18T04:02:15.123Z\nsaved 1 2026-12-18T04:0");
+         },
+         "it is cut short: its last line has no end"},
+        {"NotUtf8",
+         [](const std::filesystem::path& path) { writeText(path, "Quintarn run record 1\n\xff\xfe\n"); },
+         "it is not UTF-8 text"},
+        {"FrameOutOfRange",
+         [](const std::filesystem::path& path) {
+             writeText(path, "Quintarn run record 1\nstarted 2026-12-18T04:02:15.123Z\n"
+                             "saved 900 2026-12-18T04:02:15.123Z\n");
+         },
+         "line 3: no frame number from 1 to 250"},
+        {"Empty", [](const std::filesystem::path& path) { writeText(path, ""); }, "it is empty"},
+        {"Folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
+         "it is not a file"},
+#ifndef _WIN32
+        // Not opened: a reader would wait for a writer for good.
+        {"Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "it is not a file"},
+#endif
+    };
+    return cases;
+}
+
+class DamagedRunRecord : public RunRecordSelectionTest,
+                         public ::testing::WithParamInterface<DamagedRecordCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedRunRecord, ::testing::ValuesIn(damagedRecordCases()),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_P(DamagedRunRecord, IsNamedAndTheFramesAreChosenByTheirTimes)
+{
+    writeFrames(1, 40, earlierRun);
+    writeFrames(1, 24, latestRun);
+    GetParam().make(recordPath());
+
+    const FrameSelection selection = FrameSelector::select(folder.path());
+    EXPECT_FALSE(selection.chosenByRunRecord);
+    EXPECT_EQ(usedNumbers(selection), range(1, 24));
+    EXPECT_EQ(numbersLeftOut(selection), range(25, 40));
+    ASSERT_FALSE(selection.describe().empty());
+    EXPECT_EQ(selection.describe().front(),
+              "The run record TimeLapse_Run.txt cannot be used: " + std::string(GetParam().why) +
+                  "; the frames are chosen by their times instead.");
 }
 
 }  // namespace

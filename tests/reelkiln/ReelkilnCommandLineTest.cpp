@@ -1,6 +1,8 @@
 #include "TestBitmap.h"
 #include "VideoProbe.h"
 #include "base/FileLock.h"
+#include "base/FrameFolder.h"
+#include "base/RunRecord.h"
 #include "reelkiln/EncodingJob.h"
 #include "reelkiln/FrameSelector.h"
 #include "support/ChildProcess.h"
@@ -211,6 +213,38 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"unknownOption", [](const auto&) { return std::vector<std::string>{"--overwrite"}; }, 2,
                  [](const auto&) { return "unknown option \"--overwrite\"\nTry 'Reelkiln --help'."; }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(ReelkilnCommandLineTest, WhenTheLatestRunSavedNoFrameItSaysSoAndMakesNoVideoOfAnOlderRun)
+{
+    // Eight frames of an earlier run; the latest run lost both its frames (no camera), then Stop.
+    writeFrames(8);
+    RunRecord record;
+    const auto started = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    record.started = started;
+    const std::string noCamera = "Cannot save a frame to " + (images / "TimeLapse_001.BMP").string() +
+                                 ": No video capture device is connected";
+    record.frames = {{1, false, started, FrameLossCause::Camera, noCamera},
+                     {2, false, started + 5s, FrameLossCause::Camera, noCamera}};
+    record.ending = RunRecord::Ending::Stopped;
+    record.endedAt = started + 7s;
+    std::ofstream(images / std::string(FrameFolder::kRunRecordFileName), std::ios::binary)
+        << RunRecordFormat::write(record);
+    const auto video = folder.path() / "v.mp4";
+
+    ChildProcess process(reelkiln, {"--no-window", "--input", images.string(), "--output", video.string()});
+
+    EXPECT_EQ(process.wait(processTimeout), 3) << process.error();
+    EXPECT_TRUE(contains(process.error(), "Reelkiln: no video made: the latest run, started "))
+        << process.error();
+    EXPECT_TRUE(
+        contains(process.error(), ", saved no frame: TimeLapse_001.BMP to TimeLapse_002.BMP not saved: "
+                                  "no picture from the camera (" +
+                                      noCamera + ")\n"))
+        << process.error();
+    EXPECT_FALSE(contains(process.error(), "No frame was missing")) << process.error();
+    EXPECT_TRUE(process.output().empty()) << process.output();
+    EXPECT_FALSE(std::filesystem::exists(video));
+}
 
 TEST_F(ReelkilnCommandLineTest, HelpGoesToStandardOutput)
 {

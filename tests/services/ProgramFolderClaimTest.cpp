@@ -76,20 +76,22 @@ struct SweepCase {
 TEST_F(ProgramFolderClaimTest, TheClaimSweepsOnlyStaleTemporariesOfFrames)
 {
     const SweepCase cases[] = {
-        {".TimeLapse_001.BMP.0123456789abcdef.part", 2min, true},    // left by a killed save
-        {".TimeLapse_999.BMP.ffffffffffffffff.part", 24h, true},     // any frame number
-        {".TimeLapse_002.BMP.0123456789abcdef.part", 61s, true},     // just over a minute
-        {".TimeLapse_003.BMP.0123456789abcdef.part", 10s, false},    // a save may still write it
-        {".TimeLapse_004.BMP.0123456789abcdef.part", 59s, false},    // just under a minute
-        {"TimeLapse_005.BMP", 2min, false},                          // a frame
-        {"TimeLapse_005.BMP.0123456789abcdef.part", 2min, false},    // no leading dot
-        {".TimeLapse_006.BMP.part", 2min, false},                    // no random part
-        {".TimeLapse_007.BMP.0123456789ABCDEF.part", 2min, false},   // capitals: not drawn so
-        {".TimeLapse_008.BMP.0123456789abcde.part", 2min, false},    // 15 digits
-        {".TimeLapse_000.BMP.0123456789abcdef.part", 2min, false},   // no frame 0
-        {".TimeLapse_1000.BMP.0123456789abcdef.part", 2min, false},  // four digits
-        {".holiday.BMP.0123456789abcdef.part", 2min, false},         // the user's own
-        {".TimeLapse_009.bmp.0123456789abcdef.part", 2min, false},   // not the program's case
+        {".TimeLapse_001.BMP.0123456789abcdef.part", 2min, true},     // left by a killed save
+        {".TimeLapse_999.BMP.ffffffffffffffff.part", 24h, true},      // any frame number
+        {".TimeLapse_002.BMP.0123456789abcdef.part", 61s, true},      // just over a minute
+        {".TimeLapse_003.BMP.0123456789abcdef.part", 10s, false},     // a save may still write it
+        {".TimeLapse_004.BMP.0123456789abcdef.part", 59s, false},     // just under a minute
+        {"TimeLapse_005.BMP", 2min, false},                           // a frame
+        {"TimeLapse_005.BMP.0123456789abcdef.part", 2min, false},     // no leading dot
+        {".TimeLapse_006.BMP.part", 2min, false},                     // no random part
+        {".TimeLapse_007.BMP.0123456789ABCDEF.part", 2min, false},    // capitals: not drawn so
+        {".TimeLapse_008.BMP.0123456789abcde.part", 2min, false},     // 15 digits
+        {".TimeLapse_000.BMP.0123456789abcdef.part", 2min, false},    // no frame 0
+        {".TimeLapse_1000.BMP.0123456789abcdef.part", 2min, false},   // four digits
+        {".holiday.BMP.0123456789abcdef.part", 2min, false},          // the user's own
+        {".TimeLapse_009.bmp.0123456789abcdef.part", 2min, false},    // not the program's case
+        {".TimeLapse_Run.txt.0123456789abcdef.part", 2min, true},     // the run record's
+        {".TimeLapse_Run.txt.0123456789abcdef.part.x", 2min, false},  // not a temporary's name
         {".TimeLapse_010.BMP.0123456789abcdef.part.keep", 2min, false},
     };
     for (const SweepCase& sweepCase : cases) {

@@ -45,9 +45,10 @@ void FakeFrameSaver::failSaveFrameCall(int callNumber, std::optional<std::string
     failures_.push_back({nullptr, callNumber, std::move(description)});
 }
 
-void FakeFrameSaver::failSaveFrameWhen(PathPredicate predicate, std::optional<std::string> description)
+void FakeFrameSaver::failSaveFrameWhen(PathPredicate predicate, std::optional<std::string> description,
+                                       std::int32_t code)
 {
-    failures_.push_back({std::move(predicate), std::nullopt, std::move(description)});
+    failures_.push_back({std::move(predicate), std::nullopt, std::move(description), code});
 }
 
 void FakeFrameSaver::save(const std::string& path, const SaveHook& inside)
@@ -63,7 +64,8 @@ void FakeFrameSaver::save(const std::string& path, const SaveHook& inside)
         const bool byNumber = failure.callNumber.has_value() && *failure.callNumber == callNumber;
         const bool byPath = failure.matches && failure.matches(path);
         if (byNumber || byPath) {
-            throw CaptureError(failure.description.value_or("Cannot write " + path + ": Input/output error"));
+            throw CaptureError(failure.description.value_or("Cannot write " + path + ": Input/output error"),
+                               failure.code);
         }
     }
     if (writeFiles_) {
@@ -77,13 +79,13 @@ void FakeFrameSaver::writeFileOrThrow(const std::string& path, const std::vector
     std::ofstream out(pathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (!out) {
         const int cause = errno != 0 ? errno : EIO;
-        throw CaptureError("Cannot write " + path + ": " + std::strerror(cause));
+        throw CaptureError("Cannot write " + path + ": " + std::strerror(cause), cause);
     }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
         const int cause = errno != 0 ? errno : EIO;
-        throw CaptureError("Cannot write " + path + ": " + std::strerror(cause));
+        throw CaptureError("Cannot write " + path + ": " + std::strerror(cause), cause);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "capture/FrameSaver.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,12 +21,14 @@ public:
 
     // The save with this number (from 1, counting every call) fails.
     void failSaveFrameCall(int callNumber, std::optional<std::string> description = std::nullopt);
-    // Every save whose path matches fails.
-    void failSaveFrameWhen(PathPredicate predicate, std::optional<std::string> description = std::nullopt);
+    // Every save whose path matches fails, with `code` as the error's code (an errno value for a
+    // failed write of the file, as the real writer gives it).
+    void failSaveFrameWhen(PathPredicate predicate, std::optional<std::string> description = std::nullopt,
+                           std::int32_t code = -1);
     void clearFailures() { failures_.clear(); }
 
     // When on, a save writes a 2 x 2 pixel 24-bit BMP at the path (a different colour each call);
-    // a path that cannot be written throws CaptureError("Cannot write <path>: <strerror>"). Off by
+    // a path that cannot be written throws CaptureError("Cannot write <path>: <strerror>", errno). Off by
     // default: nothing touches the disk.
     void setWriteFiles(bool on) { writeFiles_ = on; }
     bool writesFiles() const { return writeFiles_; }
@@ -46,7 +49,7 @@ public:
     void save(const std::string& path, const SaveHook& inside);
 
     // Writes `bytes` to `path`, replacing a file there; throws CaptureError("Cannot write <path>:
-    // <strerror>") when it cannot.
+    // <strerror>", errno) when it cannot.
     static void writeFileOrThrow(const std::string& path, const std::vector<char>& bytes);
 
 private:
@@ -54,6 +57,7 @@ private:
         PathPredicate matches;
         std::optional<int> callNumber;
         std::optional<std::string> description;
+        std::int32_t code = -1;
     };
 
     std::vector<SaveFailure> failures_;

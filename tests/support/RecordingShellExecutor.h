@@ -3,6 +3,8 @@
 #include "services/ShellExecutor.h"
 #include "services/ShellRequest.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace quintarn::testing {
@@ -14,13 +16,20 @@ public:
                          const std::string& sDirectory, int nShowCmd) override
     {
         requests_.push_back({sTopic, sFile, sParams, sDirectory, nShowCmd});
+        if (onRequest_) {
+            onRequest_(requests_.back());
+        }
     }
+
+    // Runs at each request, as the started program would (for example to look at what it reads).
+    void setOnRequest(std::function<void(const ShellRequest&)> hook) { onRequest_ = std::move(hook); }
 
     const std::vector<ShellRequest>& requests() const { return requests_; }
     void clear() { requests_.clear(); }
 
 private:
     std::vector<ShellRequest> requests_;
+    std::function<void(const ShellRequest&)> onRequest_;
 };
 
 }  // namespace quintarn::testing

@@ -1,5 +1,6 @@
 // A run of the engine on real Qt timers, where a failure box's nested event loop lets Timer1 tick
-// on (its handler re-arms it before saving), as in the real program.
+// on (its handler re-arms it before saving), as in the real program, and lets the minute chain
+// go on when the box opened inside a stop timer's tick.
 
 #include "adapters/qt/QtTimerFacility.h"
 #include "engine/TimeLapseEngine.h"
@@ -13,7 +14,9 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quintarn::testing {
@@ -38,6 +41,44 @@ std::string framePath(int number)
     const std::string digits = std::to_string(number);
     return "/opt/quintarn/Images/TimeLapse_" + std::string(3 - digits.size(), '0') + digits + ".BMP";
 }
+
+// Real Qt timers whose periods are divided by `scale`, so that a run of minutes passes in a
+// moment of real time while Qt's own rules (no tick inside the handler of the same arming, a
+// fresh arming after stop and start) decide what ticks inside a nested event loop.
+class ScaledTimerFacility final : public TimerFacility {
+public:
+    explicit ScaledTimerFacility(int scale) : scale_(scale) {}
+
+    std::unique_ptr<Timer> createTimer(std::function<void()> onTick) override
+    {
+        return std::make_unique<ScaledTimer>(inner_.createTimer(std::move(onTick)), scale_);
+    }
+
+private:
+    class ScaledTimer final : public Timer {
+    public:
+        ScaledTimer(std::unique_ptr<Timer> inner, int scale) : inner_(std::move(inner)), scale_(scale)
+        {
+            inner_->setInterval(periodMs_ / scale_);
+        }
+        void setInterval(int periodMs) override
+        {
+            periodMs_ = periodMs;
+            inner_->setInterval(periodMs / scale_);
+        }
+        int interval() const override { return periodMs_; }
+        void setEnabled(bool enabled) override { inner_->setEnabled(enabled); }
+        bool isEnabled() const override { return inner_->isEnabled(); }
+
+    private:
+        std::unique_ptr<Timer> inner_;
+        int scale_;
+        int periodMs_ = 60'000;
+    };
+
+    QtTimerFacility inner_;
+    int scale_;
+};
 
 TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFrameLostMeanwhile)
 {
@@ -107,6 +148,60 @@ TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFra
     EXPECT_EQ(report.lines, expectedLines) << "every lost frame named once";
     EXPECT_EQ(Label1.text(), "1");
     EXPECT_EQ(shell.requests().size(), 1u);
+}
+
+// At 5 Mins frame 2's box opens inside Timer5's tick. With one virtual minute lasting 60 ms, the
+// box stays open for 2.4 s of real time (40 virtual minutes): the chain is handed back to Timer1
+// before the box, so frames 3 to 9 fall due and are tried inside it, frame 5 failing without a
+// second box.
+TEST(QtTimedRun, AFailureBoxOpenAcrossSeveralStopTimersAtFiveMinutesLetsTheChainGoOn)
+{
+    int argc = 1;
+    char programName[] = "qt-timed-run-test";
+    char* argv[] = {programName, nullptr};
+    QCoreApplication application(argc, argv);
+
+    constexpr int kScale = 1000;  // 60,000 ms periods become 60 ms
+    PlainTextCell Label1{"1"}, Label2{"Timer Stopped"}, Label4{"5"}, Label5{" Mins"}, Label6{"4"},
+        Label7{"/250"};
+    ScaledTimerFacility timers(kScale);
+    FakeFrameSaver camera;
+    RecordingMessageBox messages;
+    RecordingShellExecutor shell;
+    RecordingLossReport report;
+    TimeLapseEngine engine({Label1, Label2, Label4, Label5, Label6, Label7}, timers, camera, messages, shell,
+                           "/opt/quintarn");
+    engine.setFrameLossReport(&report);
+    camera.failSaveFrameWhen(
+        [](const std::string& path) { return path == framePath(2) || path == framePath(5); },
+        std::string("The disk is full"));
+    std::string counterWhenTheBoxCloses;
+    messages.setWhileOpen([&](const MessageBoxRequest&) {
+        runEventLoopFor(40 * 60'000 / kScale);
+        counterWhenTheBoxCloses = Label1.text();
+    });
+
+    engine.Command1_Click();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Frame 11 is due at 50 virtual minutes, 3 s of real time; the cap only ends a broken run.
+    while (camera.saveFrameCallCount() < 11 && !elapsed.hasExpired(60'000)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
+    }
+    engine.Command2_Click();
+
+    EXPECT_EQ(messages.mostOpenAtOnce(), 1);
+    ASSERT_EQ(messages.requests().size(), 1u) << "frame 5 failed while frame 2's box was open";
+    // Frame 2's box opened at 5 virtual minutes and closed at 45: frames 3 to 9 were due inside
+    // it. Real timers may run a little late, so at least the first few of them were tried.
+    EXPECT_GE(std::stoi(counterWhenTheBoxCloses), 7) << "the chain went on while the box was open";
+    std::vector<std::string> expectedPaths;
+    for (int frame = 1; frame <= 11; ++frame) {
+        expectedPaths.push_back(framePath(frame));
+    }
+    EXPECT_EQ(camera.savedFramePaths(), expectedPaths) << "each frame once, in order";
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"", "Frame 2 was not saved: The disk is full",
+                                                      "Frame 5 was not saved: The disk is full"}));
 }
 
 }  // namespace
