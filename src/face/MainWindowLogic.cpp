@@ -66,6 +66,16 @@ void MainWindowLogic::Form_MouseMove(float x, float y)
     hoverButtons_.pointerMovedTo(x, y);
 }
 
+void MainWindowLogic::pointerOverControl(ControlId control)
+{
+    hoverButtons_.pointerOverControl(control);
+}
+
+void MainWindowLogic::pointerLeftWindow()
+{
+    hoverButtons_.pointerLeftWindow();
+}
+
 void MainWindowLogic::controlClicked(ControlId control)
 {
     if (DeviceHandlers::isSettingBox(control)) {
