@@ -2,6 +2,7 @@
 
 #include "capture/CaptureStatusCode.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/ApplicationVersion.h"
 
 #include <chrono>
 #include <exception>
@@ -67,6 +68,16 @@ void MainWindowLogic::Form_Resize()
 void MainWindowLogic::Form_MouseMove(float x, float y)
 {
     hoverButtons_.pointerMovedTo(x, y);
+}
+
+void MainWindowLogic::pointerOverControl(ControlId control)
+{
+    hoverButtons_.pointerOverControl(control);
+}
+
+void MainWindowLogic::pointerLeftWindow()
+{
+    hoverButtons_.pointerLeftWindow();
 }
 
 void MainWindowLogic::controlClicked(ControlId control)
@@ -163,8 +174,11 @@ void MainWindowLogic::Label3_Click()
 
 std::string MainWindowLogic::creditsText()
 {
-    return "Quintarn (250 Edition): program code by the Quintarn developers, design by the "
-           "Quintarn design team, capture control built on GStreamer by the GStreamer community.";
+    return std::string("Quintarn (250 Edition) version ") + kApplicationVersion +
+           ": program code by the Quintarn developers, design by the Quintarn design team, capture "
+           "control built on GStreamer by the GStreamer community.\r\nFree software under the GNU "
+           "General Public License, version 3 or later (" +
+           kApplicationLicence + "), without any warranty.";
 }
 
 // --- The capture control's events -----------------------------------------------------------------

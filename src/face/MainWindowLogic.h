@@ -46,6 +46,12 @@ public:
     // The pointer moved over the window's own surface, to x, y in client pixels. The mouse buttons
     // and modifier keys held play no part, so the view passes only the position.
     void Form_MouseMove(float x, float y);
+    // The pointer went onto a control that takes its moves itself (a lit button, the live
+    // picture, the credits hotspot...): the faces of the other buttons go dark.
+    void pointerOverControl(ControlId control);
+    // The pointer left the window, or a dialog that the window opened took it: every face goes
+    // dark. When the dialog has closed the view tells again where the pointer is.
+    void pointerLeftWindow();
     // A user's click on a control, or a user's choice in the driver list: runs that control's
     // handler. A control without one ignores it.
     void controlClicked(ControlId control);

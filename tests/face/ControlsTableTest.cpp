@@ -26,6 +26,20 @@ TEST(ControlsTable, NamesAreUniqueAndTheKeyboardOrderHasNoGapOrTwin)
     EXPECT_EQ(order.back(), ControlId::chkFrameCallback);
 }
 
+TEST(ControlsTable, TheKeyboardOrderIsTheDesignedOne)
+{
+    // Hidden controls keep their places too: a view that shows one takes it into this order.
+    const std::vector<std::string> expected = {
+        "cmdCapture", "cmdDisplayDlg", "cmdCompDlg", "cmdAudioDlg",    "chkAudio",   "chkAutoSize",
+        "chkCenter",  "chkStretch",    "cmdHeight",  "txtHeight",      "cmdWidth",   "txtWidth",
+        "cbDriver",   "cmdSaveAs",     "chkPreRoll", "chkUserConfirm", "chkPreview", "chkFrameCallback"};
+    std::vector<std::string> names;
+    for (const ControlId control : MainWindowControls::tabOrder()) {
+        names.push_back(MainWindowControls::of(control).name);
+    }
+    EXPECT_EQ(names, expected);
+}
+
 TEST(ControlsTable, KeyboardControlsLieBelowTheClientAreaAndComeFirst)
 {
     bool pastTheKeyboardOnes = false;

@@ -334,5 +334,14 @@ TEST(Credits, ShowTheCreditsLineAndChangeNothing)
     EXPECT_TRUE(rig.view.journal().empty());
 }
 
+TEST(Credits, NameTheBuildsVersionAndTheLicence)
+{
+    // The version the build was configured with (the project's, in CMake), whole.
+    const std::string text = MainWindowLogic::creditsText();
+    EXPECT_NE(text.find(std::string("version ") + QUINTARN_CONFIGURED_VERSION + ":"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace quintarn::testing

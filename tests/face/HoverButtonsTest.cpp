@@ -107,6 +107,88 @@ TEST(HoverButtons, OnlyAChangedVisibilityIsWritten)
               (std::vector<std::string>{"setShown Command1 false", "setShown Command2 true"}));
 }
 
+// One step of the pointer as a view passes it on.
+struct PointerStep {
+    enum Kind { Move, OntoControl, OffWindow } kind;
+    float x = 0;
+    float y = 0;
+    ControlId control = ControlId::ezVidCap1;
+};
+
+PointerStep moveTo(float x, float y)
+{
+    return {PointerStep::Move, x, y};
+}
+PointerStep onto(ControlId control)
+{
+    return {PointerStep::OntoControl, 0, 0, control};
+}
+const PointerStep kOffWindow{PointerStep::OffWindow};
+
+struct PointerPath {
+    const char* what;
+    std::vector<PointerStep> steps;
+    std::vector<std::string> lit;  // the buttons shown at the end
+};
+
+const PointerPath kPointerPaths[] = {
+    {"Start straight onto the live picture",
+     {moveTo(40, 200), onto(ControlId::Command1), onto(ControlId::ezVidCap1)},
+     {}},
+    {"Source straight onto the credits",
+     {moveTo(70, 500), onto(ControlId::cmdSourceDlg), onto(ControlId::Label3)},
+     {}},
+    {"Save single image off the window", {moveTo(70, 140), onto(ControlId::cmdSaveDIB), kOffWindow}, {}},
+    {"Increase off the window without entering the button", {moveTo(110, 370), kOffWindow}, {}},
+    {"Format under a dialog of its own", {moveTo(70, 450), onto(ControlId::cmdFormatDlg), kOffWindow}, {}},
+    {"back onto Format after the dialog", {moveTo(70, 450), kOffWindow, moveTo(71, 451)}, {"cmdFormatDlg"}},
+    // The lit button under the pointer keeps its face, on its edge line too, where a move over the
+    // surface would not light it.
+    {"Stop with the pointer on the button", {moveTo(78, 200), onto(ControlId::Command2)}, {"Command2"}},
+    {"Stop after a dialog, still on the button",
+     {moveTo(100, 200), kOffWindow, onto(ControlId::Command2)},
+     {}},
+    {"Decrease onto another lit button's place", {moveTo(36, 370), onto(ControlId::Command3)}, {}},
+    {"from the live picture onto the surface", {onto(ControlId::ezVidCap1), moveTo(40, 200)}, {"Command1"}},
+    {"nothing lit, off the window", {kOffWindow}, {}},
+};
+
+TEST(HoverButtons, AFaceGoesDarkWhereverThePointerGoesOffItsButton)
+{
+    for (const PointerPath& path : kPointerPaths) {
+        FaceTestRig rig;
+        MainWindowLogic& logic = rig.open();
+        for (const PointerStep& step : path.steps) {
+            switch (step.kind) {
+            case PointerStep::Move:
+                logic.Form_MouseMove(step.x, step.y);
+                break;
+            case PointerStep::OntoControl:
+                logic.pointerOverControl(step.control);
+                break;
+            case PointerStep::OffWindow:
+                logic.pointerLeftWindow();
+                break;
+            }
+        }
+        EXPECT_EQ(shownButtons(rig.view), path.lit) << path.what;
+    }
+}
+
+TEST(HoverButtons, GoingDarkWritesOnlyTheLitButton)
+{
+    FaceTestRig rig;
+    MainWindowLogic& logic = rig.open();
+    logic.Form_MouseMove(40, 200);
+    rig.view.clearJournal();
+    logic.pointerOverControl(ControlId::Command1);
+    EXPECT_TRUE(rig.view.journal().empty());
+    logic.pointerLeftWindow();
+    logic.pointerLeftWindow();
+    logic.pointerOverControl(ControlId::ezVidCap1);
+    EXPECT_EQ(rig.view.journal(), std::vector<std::string>{"setShown Command1 false"});
+}
+
 TEST(HoverButtons, DisabledButtonsLightToo)
 {
     FaceTestRig rig;

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace quintarn {
 
@@ -33,6 +36,25 @@ private:
     bool dismissed_ = false;
 };
 
+// What a title bar shows besides the title, in pixels: the window's icon and its buttons (close,
+// and minimize or maximize where a window manager adds them) and their spacing.
+constexpr int kTitleBarBesidesTitle = 140;
+
+// QMessageBox sizes itself to its text and buttons only, so a short text cut the title to
+// "Quintarn... Edition)". A box at least as wide as its title and the title bar's buttons shows it
+// whole: an invisible item as wide, across the box's layout, which the box's own sizing keeps.
+void fitTitle(QMessageBox& box)
+{
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (layout == nullptr) {
+        return;
+    }
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + kTitleBarBesidesTitle;
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), layout->rowCount(),
+                    0, 1, layout->columnCount());
+}
+
 }  // namespace
 
 MessageAnswer QtMessageBox::show(const MessageBoxRequest& request)
@@ -49,6 +71,7 @@ MessageAnswer QtMessageBox::show(const MessageBoxRequest& request)
         box.addButton(QMessageBox::Cancel);
     }
     box.setDefaultButton(ok);
+    fitTitle(box);
     DismissWatcher watcher;
     box.installEventFilter(&watcher);
     box.exec();

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
@@ -74,6 +75,64 @@ void frmCapTest::mouseMoveEvent(QMouseEvent* event)
     // the pointer takes them itself.
     const QPointF at = event->position();
     logic_->Form_MouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void frmCapTest::leaveEvent(QEvent* event)
+{
+    // The window hears this only when the pointer leaves it, not when it goes onto a control
+    // inside it (which hears an Enter of its own).
+    QWidget::leaveEvent(event);
+    logic_->pointerLeftWindow();
+}
+
+bool frmCapTest::event(QEvent* event)
+{
+    if (logic_) {
+        if (event->type() == QEvent::WindowBlocked) {
+            // A dialog of ours took the pointer: the window hears nothing of it until it closes.
+            logic_->pointerLeftWindow();
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            passPointerPlace();
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool frmCapTest::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter && logic_) {
+        if (const auto control = controlOf(qobject_cast<QWidget*>(watched))) {
+            logic_->pointerOverControl(*control);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmCapTest::passPointerPlace()
+{
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    if (!isVisible() || !rect().contains(at)) {
+        logic_->pointerLeftWindow();
+        return;
+    }
+    // childAt passes over the captions that let the pointer through, as the pointer's moves do.
+    if (const auto control = controlOf(childAt(at))) {
+        logic_->pointerOverControl(*control);
+    } else {
+        logic_->Form_MouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+    }
+}
+
+std::optional<ControlId> frmCapTest::controlOf(const QWidget* widget) const
+{
+    for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+        for (const ControlDesign& control : MainWindowControls::all()) {
+            if (this->widget(control.id) == widget) {
+                return control.id;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void frmCapTest::closeEvent(QCloseEvent* event)

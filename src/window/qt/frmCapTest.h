@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -72,9 +73,12 @@ public:
     void runPendingEvents() override;
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -85,6 +89,12 @@ private:
     // Passes each control's user events on to the logic.
     void connectControls();
     void centreOnScreen();
+    // Tells the logic where the pointer is now (the window's surface, one of its controls or
+    // elsewhere), found from the pointer's place on the screen: after a dialog, when no move of
+    // the pointer reached the window.
+    void passPointerPlace();
+    // The control that a widget is, or lies in; none for the window itself.
+    std::optional<ControlId> controlOf(const QWidget* widget) const;
 
     QWidget* widget(ControlId control) const { return widgets_[static_cast<std::size_t>(control)]; }
     // The control's widget as the kind the caller needs; a control of another kind is a fault of

@@ -76,6 +76,8 @@ void frmCapTest::createControls()
         if (!control.shownAtStart) {
             made->hide();
         }
+        // The pointer going onto a control puts out the lit faces of the others.
+        made->installEventFilter(this);
         widgets_[static_cast<std::size_t>(control.id)] = made;
     }
 }

@@ -4,6 +4,7 @@
 #include "base/win32/WindowsErrorCategory.h"
 #include "platform/ApplicationTitle.h"
 #include "window/win32/Win32ArtPictures.h"
+#include "window/win32/Win32PointerNotices.h"
 #include "windowparts/win32/PaintSession.h"
 #include "windowparts/win32/Win32MessageLoop.h"
 #include "windowparts/win32/Win32WindowClass.h"
@@ -20,6 +21,9 @@ namespace {
 
 // A fixed single-line border with a title bar, the system menu and minimize; no sizing border and
 // no maximize. The controls are not painted over.
+// Posted to itself once a dialog of its has gone: it then finds where the pointer is.
+constexpr UINT kPassPointerPlace = WM_APP + 22;
+
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 // The class's icons are the program's own, at the sizes the system shows them at.
@@ -135,11 +139,34 @@ LRESULT Win32MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
             logic_->Form_Resize();
         }
         return 0;
-    case WM_MOUSEMOVE:
+    case WM_MOUSEMOVE: {
         // Only moves over the window's own surface come here: a shown button or another control
-        // under the pointer takes them itself, and labels let them through.
+        // under the pointer takes them itself, and labels let them through. The window asks to
+        // hear when the pointer leaves it, for a child of its or anywhere else.
+        TRACKMOUSEEVENT leave = {sizeof leave, TME_LEAVE, window_.get(), 0};
+        ::TrackMouseEvent(&leave);
         logic_->Form_MouseMove(static_cast<float>(GET_X_LPARAM(lParam)),
                                static_cast<float>(GET_Y_LPARAM(lParam)));
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+    case kPointerWentOffChild:
+    case kPassPointerPlace:
+        passPointerPlace();
+        return 0;
+    case kPointerCameOntoChild:
+        if (const auto control = controlOfId(static_cast<int>(wParam))) {
+            logic_->pointerOverControl(*control);
+        }
+        return 0;
+    case WM_ENABLE:
+        // A dialog of the window's disables it while it is open and takes the pointer; once the
+        // dialog has gone (after this message), where the pointer is lights what it is on.
+        if (wParam == FALSE) {
+            logic_->pointerLeftWindow();
+        } else {
+            ::PostMessageW(window_.get(), kPassPointerPlace, 0, 0);
+        }
         return 0;
     case WM_COMMAND:
         if (const auto control = controlOfId(LOWORD(wParam)); control && lParam != 0) {
@@ -177,6 +204,36 @@ LRESULT Win32MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     default:
         return ::DefWindowProcW(window_.get(), message, wParam, lParam);
+    }
+}
+
+void Win32MainWindow::passPointerPlace()
+{
+    POINT at = {};
+    if (!::GetCursorPos(&at) || !::IsWindowEnabled(window_.get())) {
+        logic_->pointerLeftWindow();
+        return;
+    }
+    // WindowFromPoint passes over the captions that let the pointer through, and the disabled
+    // buttons, as the pointer's moves do.
+    HWND under = ::WindowFromPoint(at);
+    ::ScreenToClient(window_.get(), &at);
+    if (under == window_.get()) {
+        logic_->Form_MouseMove(static_cast<float>(at.x), static_cast<float>(at.y));
+        return;
+    }
+    if (under == nullptr || !::IsChild(window_.get(), under)) {
+        logic_->pointerLeftWindow();
+        return;
+    }
+    const auto control = controlOfId(::GetDlgCtrlID(under));
+    if (control && MainWindowControls::of(*control).kind == ControlKind::Hotspot) {
+        // The credits hotspot passes its moves on to the window.
+        logic_->Form_MouseMove(static_cast<float>(at.x), static_cast<float>(at.y));
+    } else if (control) {
+        logic_->pointerOverControl(*control);
+    } else {
+        logic_->pointerLeftWindow();
     }
 }
 

@@ -85,6 +85,10 @@ private:
     // Runs a handler; what it throws ends the message loop and is kept for runUntilClosed.
     void stopOnFailure(const std::function<void()>& handler);
     void paint();
+    // Tells the logic where the pointer is now (the window's surface, one of its controls or
+    // elsewhere), found from its place on the screen: when it left the window or a child of it,
+    // and after a dialog.
+    void passPointerPlace();
 
     // --- The controls (Win32MainWindowControls.cpp) ---
     void createControls();

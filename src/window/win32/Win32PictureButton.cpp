@@ -2,6 +2,7 @@
 
 #include "face/MainWindowControls.h"
 #include "window/win32/Win32MainWindow.h"
+#include "window/win32/Win32PointerNotices.h"
 #include "windowparts/win32/PaintSession.h"
 #include "windowparts/win32/Win32WindowClass.h"
 
@@ -53,11 +54,16 @@ LRESULT CALLBACK Win32PictureButton::procedure(HWND button, UINT message, WPARAM
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (passesMovesOn(button) && ::GetCapture() != button) {
+        if (!passesMovesOn(button)) {
+            notePointerOnChild(button);
+        } else if (::GetCapture() != button) {
             POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ::MapWindowPoints(button, ::GetParent(button), &at, 1);
             ::SendMessageW(::GetParent(button), WM_MOUSEMOVE, wParam, MAKELPARAM(at.x, at.y));
         }
+        return 0;
+    case WM_MOUSELEAVE:
+        notePointerOffChild(button);
         return 0;
     case WM_LBUTTONDOWN:
         ::SetCapture(button);

@@ -1,6 +1,7 @@
 #include "window/win32/Win32PreviewArea.h"
 
 #include "face/PreviewPlacement.h"
+#include "window/win32/Win32PointerNotices.h"
 #include "windowparts/win32/PaintSession.h"
 #include "windowparts/win32/Win32WindowClass.h"
 
@@ -109,6 +110,12 @@ LRESULT Win32PreviewArea::handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;  // WM_PAINT paints every pixel
     case WM_PAINT:
         paint();
+        return 0;
+    case WM_MOUSEMOVE:
+        notePointerOnChild(window_.get());
+        return 0;
+    case WM_MOUSELEAVE:
+        notePointerOffChild(window_.get());
         return 0;
     case WM_LBUTTONDOWN:
         if (callbacks_.clicked) {

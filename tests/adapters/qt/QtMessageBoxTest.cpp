@@ -1,6 +1,7 @@
 #include "adapters/qt/QtMessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +29,7 @@ protected:
             seenIcon = box->icon();
             seenButtons = box->buttons().size();
             seenOwner = box->parentWidget();
+            seenWidth = box->width();
             auto act = std::move(user);
             user = nullptr;
             QTimer::singleShot(0, box, [box, act] { act(box); });
@@ -45,7 +47,20 @@ protected:
     QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
     qsizetype seenButtons = 0;
     QWidget* seenOwner = nullptr;
+    int seenWidth = 0;
 };
+
+TEST_F(QtMessageBoxTest, AShortTextBoxIsWideEnoughForItsWholeTitle)
+{
+    // The title bar's font, and at least room for its icon and close button beside the title.
+    const QString title = "Quintarn (250 Edition)";
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+    for (const char* text : {"No camera.", "OK?", ""}) {
+        const MessageBoxRequest request{text, title.toStdString(), MessageIcon::None, MessageButtons::Ok};
+        showAndDo(request, [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
+        EXPECT_GE(seenWidth, titleWidth + 100) << text;
+    }
+}
 
 TEST_F(QtMessageBoxTest, ShowsTextTitleIconAndButtonsAsAsked)
 {

@@ -2,6 +2,7 @@
 
 #include "WindowTestRig.h"
 
+#include <QDialog>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
@@ -172,6 +173,89 @@ TEST(HoverButtons, ALitButtonClicksAndADarkPlaceDoesNothing)
     rig.clickAt({70, 140});
     EXPECT_EQ(rig.saveDialogs.shown, 1);
     EXPECT_EQ(rig.control.savedFramePaths().size(), 1u);
+}
+
+struct PointerPath {
+    const char* what;
+    QPoint onButton;  // where the pointer lights a button first
+    QPoint then;      // where it goes straight from there
+};
+
+// Straight from a lit face to a place that is not the window's bare surface, as a quick hand does.
+const PointerPath kPathsOffAButton[] = {
+    {"Stop onto the live picture", {110, 200}, {300, 300}},
+    {"Increase onto the live picture", {120, 370}, {160, 370}},
+    {"Source onto the credits hotspot", {70, 520}, {75, 583}},
+    {"Format onto the credits hotspot", {20, 470}, {20, 580}},
+    {"Start off the window's left side", {10, 200}, {-20, 200}},
+    {"Save single image off the window's top", {70, 120}, {70, -30}},
+    {"Source off the window's bottom", {70, 530}, {70, 640}},
+};
+
+TEST(HoverButtons, ALitFaceGoesDarkWhenThePointerGoesStraightOntoAControlOrOffTheWindow)
+{
+    WindowTestRig rig;
+    rig.open();
+    for (const PointerPath& path : kPathsOffAButton) {
+        rig.warpPointerTo(kNeutral);
+        rig.warpPointerTo(path.onButton);
+        ASSERT_EQ(rig.litButtons().size(), 1u) << path.what;
+        rig.warpPointerTo(path.then);
+        EXPECT_TRUE(rig.litButtons().empty()) << path.what;
+    }
+}
+
+TEST(HoverButtons, ALitFaceStaysLitOnItsOwnButtonOnItsEdgeLineToo)
+{
+    WindowTestRig rig;
+    rig.open();
+    rig.warpPointerTo({9, 200});
+    ASSERT_EQ(rig.litButtons(), std::vector<std::string>{"Command1"});
+    // The lit button takes the move onto its left edge line, where the surface would not light it.
+    rig.warpPointerTo({7, 200});
+    EXPECT_EQ(rig.litButtons(), std::vector<std::string>{"Command1"});
+    rig.warpPointerTo({6, 200});
+    EXPECT_TRUE(rig.litButtons().empty());
+}
+
+// The source dialog as a modal window of the program's: while it is open the pointer goes to
+// `during` (a client position), then the dialog closes.
+void openADialogWhileThePointerGoesTo(WindowTestRig& rig, QPoint during)
+{
+    rig.control.setCallHook("ShowSourceDialog", [&rig, during](const std::string&) {
+        QDialog dialog(&rig.window());
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setGeometry(QRect(rig.window().mapToGlobal(QPoint(300, 200)), QSize(200, 100)));
+        dialog.show();
+        WindowTestRig::processEvents();
+        rig.warpPointerTo(during);
+        dialog.hide();
+        WindowTestRig::processEvents();
+    });
+}
+
+TEST(HoverButtons, AfterADialogTheFaceIsLitOnlyIfThePointerIsOnItsButton)
+{
+    const struct {
+        const char* what;
+        QPoint during;
+        std::vector<std::string> lit;
+    } cases[] = {
+        {"went to the live picture", {400, 300}, {}},      {"went off the window", {400, 700}, {}},
+        {"went to the bare surface", {400, 50}, {}},       {"went to Start", {40, 200}, {"Command1"}},
+        {"stayed on Source", {70, 500}, {"cmdSourceDlg"}},
+    };
+    for (const auto& row : cases) {
+        WindowTestRig rig;
+        rig.control.setCapabilities(FakeCapabilities{true, true, false, false});
+        rig.open();
+        openADialogWhileThePointerGoesTo(rig, row.during);
+        rig.warpPointerTo({70, 500});
+        ASSERT_EQ(rig.litButtons(), std::vector<std::string>{"cmdSourceDlg"});
+        rig.clickAt({70, 500});
+        ASSERT_EQ(rig.control.callsOf("ShowSourceDialog").size(), 1u) << row.what;
+        EXPECT_EQ(rig.litButtons(), row.lit) << row.what;
+    }
 }
 
 TEST(HoverButtons, ADisabledDialogButtonLightsButIgnoresTheClick)

@@ -1,6 +1,7 @@
 #include "WindowTestRig.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QTest>
 #include <QWindow>
@@ -58,6 +59,12 @@ QLabel* WindowTestRig::label(const char* objectName) const
 void WindowTestRig::movePointerTo(QPoint clientPosition)
 {
     QTest::mouseMove(window_->windowHandle(), clientPosition);
+    processEvents();
+}
+
+void WindowTestRig::warpPointerTo(QPoint clientPosition)
+{
+    QCursor::setPos(window_->mapToGlobal(clientPosition));
     processEvents();
 }
 

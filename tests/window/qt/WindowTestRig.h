@@ -43,6 +43,9 @@ public:
     // A pointer move over the window, delivered as the windowing system would (to whatever is
     // under the pointer), with no mouse button held.
     void movePointerTo(QPoint clientPosition);
+    // The screen's pointer itself moved to a client position (or off the window): the window
+    // system's leave, enter and move events go to whatever was and is under it.
+    void warpPointerTo(QPoint clientPosition);
     // A left click at a client position, delivered to whatever is under it.
     void clickAt(QPoint clientPosition);
     // The object names of the picture buttons that are lit (shown) right now.

@@ -93,7 +93,7 @@ TEST_F(Win32MainWindowTest, ButtonsLightUnderThePointerAndOnlyALitOneClicks)
         {40, 200, {"Command1"}, "over the lit Start, which takes the move itself"},
         {60, 265, {}, "over the run status caption, which lets the pointer through to the window"},
         {94, 355, {"Command3"}, "just inside Increase"},
-        {400, 300, {"Command3"}, "into the live picture straight from the lit button"},
+        {400, 300, {}, "into the live picture straight from the lit button"},
         {600, 40, {}, "over the title band"},
         {70, 139, {"cmdSaveDIB"}, "over the save image button"},
     };
@@ -125,6 +125,67 @@ TEST_F(Win32MainWindowTest, ButtonsLightUnderThePointerAndOnlyALitOneClicks)
     rig.clickAt(20, 580);
     ASSERT_EQ(rig.messages.requests().size(), 1u);
     EXPECT_EQ(rig.messages.requests()[0].text, MainWindowLogic::creditsText());
+}
+
+TEST_F(Win32MainWindowTest, ALitFaceGoesDarkWhereverThePointerGoesOffItsButton)
+{
+    Win32MainWindow& window = rig.open();
+    const struct {
+        POINT onButton;
+        POINT then;  // client position; off the window where outside 800 x 600
+        const char* what;
+    } paths[] = {
+        {{110, 200}, {300, 300}, "Stop onto the live picture"},
+        {{120, 370}, {160, 370}, "Increase onto the live picture"},
+        {{70, 520}, {75, 583}, "Source onto the credits hotspot"},
+        {{10, 200}, {-20, 200}, "Start off the window's left side"},
+        {{70, 530}, {70, 700}, "Source off the window's bottom"},
+    };
+    for (const auto& path : paths) {
+        rig.movePointerTo(400, 50);
+        rig.movePointerTo(path.onButton.x, path.onButton.y);
+        ASSERT_EQ(rig.litButtons().size(), 1u) << path.what;
+        POINT onScreen = path.then;
+        ::ClientToScreen(window.handle(), &onScreen);
+        ::SetCursorPos(onScreen.x, onScreen.y);
+        // What the system sends as the pointer goes there: the lit button's WM_MOUSELEAVE, then a
+        // move to whatever is under it now.
+        EXPECT_TRUE(rig.runMessagesUntil([&] { return rig.litButtons().empty(); }, std::chrono::seconds(2)))
+            << path.what;
+    }
+}
+
+TEST_F(Win32MainWindowTest, AfterADialogTheFaceIsLitOnlyIfThePointerIsOnItsButton)
+{
+    const struct {
+        POINT during;
+        std::vector<std::string> lit;
+        const char* what;
+    } cases[] = {
+        {{400, 300}, {}, "went to the live picture"},
+        {{400, 50}, {}, "went to the bare surface"},
+        {{40, 200}, {"Command1"}, "went to Start"},
+        {{70, 500}, {"cmdSourceDlg"}, "stayed on Source"},
+    };
+    for (const auto& row : cases) {
+        rig.control.setCapabilities(FakeCapabilities{true, true, false, false});
+        Win32MainWindow& window = rig.open();
+        // A modal dialog disables its owner while it is open; the pointer goes elsewhere meanwhile.
+        rig.control.setCallHook("ShowSourceDialog", [&](const std::string&) {
+            ::EnableWindow(window.handle(), FALSE);
+            rig.runPendingMessages();
+            POINT onScreen = row.during;
+            ::ClientToScreen(window.handle(), &onScreen);
+            ::SetCursorPos(onScreen.x, onScreen.y);
+            ::EnableWindow(window.handle(), TRUE);
+        });
+        rig.movePointerTo(70, 500);
+        ASSERT_EQ(rig.litButtons(), std::vector<std::string>{"cmdSourceDlg"});
+        rig.clickAt(70, 500);
+        ASSERT_EQ(rig.control.callsOf("ShowSourceDialog").size(), 1u) << row.what;
+        rig.runPendingMessages();
+        EXPECT_EQ(rig.litButtons(), row.lit) << row.what;
+    }
 }
 
 TEST_F(Win32MainWindowTest, TheKeyboardGoesThroughTheShownDeviceControlsInTabOrder)

@@ -44,6 +44,9 @@ HWND windowAt(HWND window, int x, int y, POINT& inTarget)
 {
     POINT onScreen = {x, y};
     ::ClientToScreen(window, &onScreen);
+    // The system's pointer is there too, as with a real move: the windows that asked to hear
+    // when the pointer leaves them find it where the move went.
+    ::SetCursorPos(onScreen.x, onScreen.y);
     HWND target = ::WindowFromPoint(onScreen);
     inTarget = onScreen;
     ::ScreenToClient(target, &inTarget);
