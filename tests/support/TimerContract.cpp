@@ -128,7 +128,9 @@ std::vector<TimerContractCase> makeCases()
                      {"a", "end", "check", "a"}});
 
     // As Timer1_Timer does when a save fails: the handler sets its own period first, which arms
-    // the timer afresh, so it goes on ticking inside the 750 ms modal loop (at 300 and 600 ms).
+    // the timer afresh, so it goes on ticking inside the modal loop. The loop lasts until two such
+    // ticks came (a box closed by then), not a fixed time, so a loaded machine's late ticks cannot
+    // fail it; a timer that does not tick inside keeps it open until the cap, and "end" comes first.
     cases.push_back({"TimerReperiodedInItsOwnHandlerTicksInsideItsNestedLoop",
                      [](TimerLoop& loop, Log& log) {
                          bool first = true;
@@ -136,7 +138,7 @@ std::vector<TimerContractCase> makeCases()
                          auto a = loggingTimer(loop, log, "a", 300, [&] {
                              self->setInterval(300);
                              if (std::exchange(first, false)) {
-                                 loop.runFor(750);
+                                 loop.runUntil([&log] { return log.size() >= 3; }, kCapMs);
                                  log.push_back("end");
                              }
                          });
