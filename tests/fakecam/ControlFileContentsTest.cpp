@@ -25,6 +25,7 @@ const ParseCase parseCases[] = {
     {"name with blanks",
      "desk stalled   Desk  Camera HD  \n",
      {{"desk", {CameraState::Stalled, "Desk  Camera HD"}}}},
+    {"failing", "cam2 failing\n", {{"cam2", {CameraState::Failing, "Fake Camera cam2"}}}},
     {"unplugged listed", "a_b-9 unplugged\n", {{"a_b-9", {CameraState::Unplugged, "Fake Camera a_b-9"}}}},
     {"no final line break", "x plugged X", {{"x", {CameraState::Plugged, "X"}}}},
     {"carriage returns",
