@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace quintarn::fakecam {
 namespace {
@@ -11,6 +12,13 @@ struct ParseCase {
     const char* text;
     std::map<std::string, CameraLine> expected;
 };
+
+// What the case is: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ControlFileContentsParse : public ::testing::TestWithParam<ParseCase> {};
 
