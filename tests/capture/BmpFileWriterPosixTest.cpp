@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,13 @@ struct ChildFailureCase {
     bool readOnlyFolder;
     rlim_t fileSizeLimitBytes;  // RLIM_INFINITY for none
 };
+
+// The case's name: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const ChildFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BmpFileWriterChildFailure : public ::testing::TestWithParam<ChildFailureCase> {};
 

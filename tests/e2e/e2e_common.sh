@@ -267,9 +267,9 @@ e2eCloseWindow() {
 }
 
 # fakecam_set <control file> <id> <state> [name...]: sets one fake camera of the quintarnfakecam
-# plugin (state plugged, stalled or unplugged; no name: "Fake Camera <id>"), keeping the other
-# cameras' lines. The file is replaced at once (temporary file beside it, then rename), so the plugin
-# never reads half of it; it sees the change within about 0.2 s.
+# plugin (state plugged, stalled, failing or unplugged; no name: "Fake Camera <id>"), keeping the
+# other cameras' lines. The file is replaced at once (temporary file beside it, then rename), so the
+# plugin never reads half of it; it sees the change within about 0.2 s.
 fakecam_set() {
   local file=$1 id=$2 state=$3
   shift 3

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <ostream>
 
 namespace quintarn::testing {
 namespace {
@@ -118,6 +119,13 @@ struct SizeCase {
     std::vector<std::string> expectedWrites;
     const char* shownAfterwards;
 };
+
+// The case's name: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const SizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SetWidthTest : public ::testing::TestWithParam<SizeCase> {};
 

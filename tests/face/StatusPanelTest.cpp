@@ -5,6 +5,7 @@
 #include "capture/CaptureStatusCode.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace quintarn::testing {
 namespace {
@@ -17,6 +18,13 @@ struct ReportCase {
     const char* codeLabelAfter;
     const char* textLabelAfter;
 };
+
+// The case's name: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const ReportCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StatusReportTest : public ::testing::TestWithParam<ReportCase> {};
 

@@ -10,6 +10,10 @@ enum class CameraState {
     Plugged,
     // Connected (the device stays listed) but delivering nothing, like a camera whose firmware hung.
     Stalled,
+    // Still listed, but its node no longer answers: a running element reports the read error an
+    // unplugged camera's does. A camera that drops off the bus is like this for the moment before
+    // the system removes its node, so the pipeline's error comes before the device monitor's removal.
+    Failing,
 };
 
 }  // namespace quintarn::fakecam

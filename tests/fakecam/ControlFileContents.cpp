@@ -38,6 +38,9 @@ std::optional<CameraState> stateNamed(std::string_view name)
     if (name == "stalled") {
         return CameraState::Stalled;
     }
+    if (name == "failing") {
+        return CameraState::Failing;
+    }
     if (name == "unplugged") {
         return CameraState::Unplugged;
     }

@@ -12,10 +12,11 @@ namespace quintarn::fakecam {
 //
 //     <id> <state> [<display name ...>]
 //
-// id: one or more of a-z, 0-9, '_' and '-'; state: plugged, stalled or unplugged; the display name is
-// the rest of the line with surrounding blanks removed, "Fake Camera <id>" when absent. Blank lines
-// and lines starting with '#' are skipped, so are malformed lines; a later line for the same id
-// replaces an earlier one. A camera not in the file is unplugged.
+// id: one or more of a-z, 0-9, '_' and '-'; state: plugged, stalled, failing or unplugged
+// (CameraState); the display name is the rest of the line with surrounding blanks removed, "Fake
+// Camera <id>" when absent. Blank lines and lines starting with '#' are skipped, so are malformed
+// lines; a later line for the same id replaces an earlier one. A camera not in the file is
+// unplugged.
 class ControlFileContents {
 public:
     static ControlFileContents parse(std::string_view text);

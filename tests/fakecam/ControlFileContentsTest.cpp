@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace quintarn::fakecam {
 namespace {
@@ -11,6 +12,13 @@ struct ParseCase {
     const char* text;
     std::map<std::string, CameraLine> expected;
 };
+
+// What the case is: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class ControlFileContentsParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -25,6 +33,7 @@ const ParseCase parseCases[] = {
     {"name with blanks",
      "desk stalled   Desk  Camera HD  \n",
      {{"desk", {CameraState::Stalled, "Desk  Camera HD"}}}},
+    {"failing", "cam2 failing\n", {{"cam2", {CameraState::Failing, "Fake Camera cam2"}}}},
     {"unplugged listed", "a_b-9 unplugged\n", {{"a_b-9", {CameraState::Unplugged, "Fake Camera a_b-9"}}}},
     {"no final line break", "x plugged X", {{"x", {CameraState::Plugged, "X"}}}},
     {"carriage returns",

@@ -350,6 +350,32 @@ TEST_F(FakeCameraPluginTest, UnpluggedWhileRunningPostsOneReadErrorLikeV4l2srcAn
     EXPECT_FALSE(pipeline.nextError(0ms)) << "a second error";
 }
 
+TEST_F(FakeCameraPluginTest, AFailingCameraStaysListedWhileItsRunningElementPostsTheReadError)
+{
+    control_.plug("failing");
+    const GstDevicePtr device = probedDevice("failing");
+    ASSERT_TRUE(device);
+    CameraPipeline pipeline(device.get());
+    ASSERT_NE(pipeline.play(), GST_STATE_CHANGE_FAILURE);
+    ASSERT_TRUE(pipeline.nextPicture(eventWait)) << "no picture from a plugged camera";
+
+    control_.fail("failing");
+    const GstMessagePtr error = pipeline.nextError(eventWait);
+    ASSERT_TRUE(error) << "no error after the camera failed";
+    const ParsedError parsed = parseError(error.get());
+    EXPECT_EQ(parsed.error->domain, GST_RESOURCE_ERROR);
+    EXPECT_EQ(parsed.error->code, GST_RESOURCE_ERROR_READ);
+    EXPECT_NE(std::string(parsed.debug.get()).find("poll error 1: No such device (19)"), std::string::npos)
+        << parsed.debug.get();
+    const GstDevicePtr listed = probedDevice("failing");
+    ASSERT_TRUE(listed) << "a failing camera is still listed until it is unplugged";
+    EXPECT_EQ(stringProperty(listed.get(), "device.path"), stringProperty(device.get(), "device.path"))
+        << "on the same node";
+
+    control_.unplug("failing");
+    EXPECT_FALSE(probedDevice("failing"));
+}
+
 TEST_F(FakeCameraPluginTest, ElementOfAnUnpluggedCameraFailsToStartWithTheNotFoundError)
 {
     control_.plug("absent");

@@ -49,6 +49,7 @@ static GstPadProbeReturn passPicturesOfLiveCamera(GstPad*, GstPadProbeInfo*, gpo
         return GST_PAD_PROBE_OK;
     case CameraState::Stalled:
         return GST_PAD_PROBE_DROP;
+    case CameraState::Failing:
     case CameraState::Unplugged:
         if (!data.reportedGone.exchange(true)) {
             // What v4l2src's buffer pool reports when poll() fails on a node whose camera went away.
@@ -160,9 +161,9 @@ static void quintarn_fake_camera_source_class_init(QuintarnFakeCameraSourceClass
 
     GstElementClass* elementClass = GST_ELEMENT_CLASS(klass);
     elementClass->change_state = quintarn_fake_camera_source_change_state;
-    gst_element_class_set_static_metadata(elementClass, "Quintarn fake camera", "Source/Video",
-                                          "A camera for tests that can be plugged, unplugged and stalled",
-                                          "Quintarn");
+    gst_element_class_set_static_metadata(
+        elementClass, "Quintarn fake camera", "Source/Video",
+        "A camera for tests that can be plugged, unplugged, stalled and made to fail", "Quintarn");
     static GstStaticPadTemplate sourceTemplate =
         GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS("video/x-raw"));
     gst_element_class_add_static_pad_template(elementClass, &sourceTemplate);

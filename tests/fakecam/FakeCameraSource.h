@@ -10,8 +10,8 @@ G_BEGIN_DECLS
 // state, looked up by the "camera-id" property, the way v4l2src acts on a real camera:
 //   - plugged: pictures pass;
 //   - stalled: pictures are dropped without a word;
-//   - unplugged while running: one ERROR (RESOURCE / READ, "Could not read from resource.", debug
-//     "poll error 1: No such device (19)"), then every picture is dropped;
+//   - unplugged or failing while running: one ERROR (RESOURCE / READ, "Could not read from
+//     resource.", debug "poll error 1: No such device (19)"), then every picture is dropped;
 //   - unplugged when going from NULL to READY: ERROR (RESOURCE / NOT_FOUND, "Cannot identify device
 //     '<device>'.", debug "system error: No such file or directory") and the state change fails.
 // "device" is the node path, as on v4l2src.

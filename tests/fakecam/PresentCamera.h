@@ -6,8 +6,8 @@
 
 namespace quintarn::fakecam {
 
-// A fake camera that is connected (plugged or stalled), with what a real USB camera's node would
-// show: a node number that is new at every plug, and a USB port that stays with the camera's id.
+// A fake camera that is connected (plugged, stalled or failing), with what a real USB camera's node
+// would show: a node number that is new at every plug, and a USB port that stays with the camera's id.
 struct PresentCamera {
     std::string id;
     std::string displayName;

@@ -4,11 +4,12 @@ namespace quintarn::testing {
 
 void CountingPreviewSink::presentFrame(std::shared_ptr<const PreviewImage> image)
 {
-    if (!image) {
-        return;  // "no picture any more" is not a picture
-    }
     {
         std::lock_guard lock(mutex_);
+        showsPicture_ = image != nullptr;
+        if (!image) {
+            return;  // "no picture any more" is not a picture
+        }
         ++pictures_;
         last_ = std::move(image);
     }
@@ -25,6 +26,12 @@ std::shared_ptr<const PreviewImage> CountingPreviewSink::last() const
 {
     std::lock_guard lock(mutex_);
     return last_;
+}
+
+bool CountingPreviewSink::showsPicture() const
+{
+    std::lock_guard lock(mutex_);
+    return showsPicture_;
 }
 
 bool CountingPreviewSink::waitForPictures(int count, std::chrono::milliseconds timeout)

@@ -15,7 +15,11 @@ public:
     void presentFrame(std::shared_ptr<const PreviewImage> image) override;
     void previewAreaChanged() override { ++areaChanges; }
     int pictures() const;
+    // The newest picture, kept after a "no picture any more".
     std::shared_ptr<const PreviewImage> last() const;
+    // What the preview shows now: false before the first picture and after "no picture any more"
+    // (presentFrame(nullptr)), until the next picture.
+    bool showsPicture() const;
     // Waits (bounded) until at least `count` pictures arrived.
     bool waitForPictures(int count, std::chrono::milliseconds timeout);
 
@@ -25,6 +29,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable arrived_;
     int pictures_ = 0;
+    bool showsPicture_ = false;
     std::shared_ptr<const PreviewImage> last_;
 };
 

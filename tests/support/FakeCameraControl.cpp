@@ -42,6 +42,12 @@ void FakeCameraControl::stall(const std::string& id)
     set(id, "stalled", known != cameras_.end() ? known->second.displayName : std::string{});
 }
 
+void FakeCameraControl::fail(const std::string& id)
+{
+    const auto known = cameras_.find(id);
+    set(id, "failing", known != cameras_.end() ? known->second.displayName : std::string{});
+}
+
 void FakeCameraControl::resume(const std::string& id)
 {
     const auto known = cameras_.find(id);

@@ -6,10 +6,11 @@
 
 namespace quintarn::testing {
 
-// Plugs, unplugs and stalls the quintarnfakecam plugin's cameras by rewriting its control file
-// (one camera a line: "<id> <state> [<display name>]", state plugged, stalled or unplugged). Every
-// change replaces the whole file at once (temporary file and rename); the plugin sees it within
-// about 0.2 s, so tests wait for its effects (a device listed, a bus message) with a bounded wait.
+// Plugs, unplugs, stalls and fails the quintarnfakecam plugin's cameras by rewriting its control
+// file (one camera a line: "<id> <state> [<display name>]", state plugged, stalled, failing or
+// unplugged). Every change replaces the whole file at once (temporary file and rename); the plugin
+// sees it within about 0.2 s, so tests wait for its effects (a device listed, a bus message) with a
+// bounded wait.
 //
 // Ids are one or more of a-z, 0-9, '_' and '-'; an empty display name means the plugin's
 // "Fake Camera <id>". Bad ids and names with line breaks throw std::invalid_argument.
@@ -23,6 +24,9 @@ public:
     void stall(const std::string& id);
     // Makes a stalled camera deliver pictures again; std::logic_error if it is not stalled.
     void resume(const std::string& id);
+    // Keeps the camera listed but makes its running element report a read error, as a camera that
+    // dropped off the bus does before the system removes its node; unplug() removes it after.
+    void fail(const std::string& id);
 
     const std::filesystem::path& controlFile() const { return controlFile_; }
 

@@ -122,6 +122,50 @@ TEST_F(CameraComesAndGoes, AnUnpluggedCameraIsTakenBackInItsFormatWhenItReturns)
     EXPECT_EQ(events.errors.size(), 1u) << "the loss is reported once";
 }
 
+TEST_F(CameraComesAndGoes, TheUnpluggedCamerasLastPictureLeavesThePreviewUntilItReturns)
+{
+    cameras.plug("cam1");
+    auto control = makeControl();
+    ASSERT_EQ(control->DriverIndex(), 0);
+    ASSERT_TRUE(preview.waitForPictures(1, 5s));
+    ASSERT_TRUE(preview.showsPicture());
+
+    cameras.unplug("cam1");
+    ASSERT_TRUE(testing::pumpMainContextUntil(
+        [&] { return control->DriverName(0) == "Fake Camera cam1 (gone)"; }, 5s));
+    EXPECT_FALSE(preview.showsPicture()) << "the preview still shows the camera that went away";
+
+    const int picturesWhileAway = preview.pictures();
+    cameras.plug("cam1");
+    ASSERT_TRUE(testing::pumpMainContextUntil([&] { return preview.pictures() > picturesWhileAway; }, 10s))
+        << "no picture in the preview after the camera came back";
+    EXPECT_TRUE(preview.showsPicture());
+}
+
+// A camera that drops off the bus is seen twice: its pipeline's read error first, then the device
+// monitor's removal of the same camera. The user hears of the loss once.
+TEST_F(CameraComesAndGoes, AReadErrorAndThenTheRemovalOfTheSameCameraAreOneLoss)
+{
+    cameras.plug("cam1");
+    auto control = makeControl();
+    control->SaveFrameDIB(framePath(1));
+
+    cameras.fail("cam1");
+    ASSERT_TRUE(testing::pumpMainContextUntil([&] { return !events.errors.empty(); }, 5s))
+        << "the read error was not reported";
+    EXPECT_EQ(events.errors.front().code, CaptureErrorCode::kDeviceFailed);
+    ASSERT_EQ(control->DriverName(0), "Fake Camera cam1") << "still listed after the read error alone";
+
+    cameras.unplug("cam1");
+    ASSERT_TRUE(testing::pumpMainContextUntil(
+        [&] { return control->DriverName(0) == "Fake Camera cam1 (gone)"; }, 5s));
+    EXPECT_EQ(events.errors.size(), 1u) << "the removal reported the loss the read error had reported";
+
+    cameras.plug("cam1");
+    ASSERT_TRUE(saveSucceedsWithin(*control, 2, 10s)) << "the camera was not taken back";
+    EXPECT_EQ(events.errors.size(), 1u);
+}
+
 TEST_F(CameraComesAndGoes, AnotherCameraIsAddedAtTheEndAndNeverTakenInPlaceOfTheLostOne)
 {
     cameras.plug("cam1");

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -106,6 +107,12 @@ struct FormatCase {
     int width;
     int height;
 };
+
+// "YUY2 320x240": without it CTest names the case by the parameter's bytes, a pointer among them.
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.pixelFormat << ' ' << c.width << 'x' << c.height;
+}
 
 class FormatChange : public CaptureControlTest, public ::testing::WithParamInterface<FormatCase> {};
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -127,6 +128,13 @@ struct PrerollCase {
     const char* name;
     bool proceed;
 };
+
+// The case's name: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const PrerollCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PrerollAnswer : public CaptureControlTest, public ::testing::WithParamInterface<PrerollCase> {};
 

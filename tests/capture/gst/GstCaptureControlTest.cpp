@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -228,16 +229,164 @@ TEST_F(CaptureControlTest, StartsUpBesideItsCallerAndAnswersOnceReady)
     EXPECT_EQ(testing::summarizeBmp(framePath(1)).width, kPatternWidth);
 }
 
+// The test pattern, telling what the start-up does with it: whether a call into it is under way,
+// how many sources it made and how many of those are still alive, and when the first picture left
+// one of them.
+class WatchedPatternDevice : public CaptureDevice {
+public:
+    enum class Stage { SourceMade, PictureSent };
+
+    WatchedPatternDevice() : watch_(std::make_shared<Watch>()) {}
+
+    std::string displayName() const override
+    {
+        const Call call(*watch_);
+        return pattern_.displayName();
+    }
+    std::string location() const override
+    {
+        const Call call(*watch_);
+        return pattern_.location();
+    }
+    std::vector<VideoFormat> formats() const override
+    {
+        const Call call(*watch_);
+        return pattern_.formats();
+    }
+    VideoFormat defaultFormat() const override
+    {
+        const Call call(*watch_);
+        return pattern_.defaultFormat();
+    }
+    int settleFrames() const override
+    {
+        const Call call(*watch_);
+        return pattern_.settleFrames();
+    }
+    std::unique_ptr<DeviceControlSet> controls(GstElement* runningSource) override
+    {
+        const Call call(*watch_);
+        return pattern_.controls(runningSource);
+    }
+    GstElementPtr createSource(const VideoFormat& format) override
+    {
+        const Call call(*watch_);
+        GstElementPtr source = pattern_.createSource(format);
+        if (!source) {
+            return source;
+        }
+        g_object_weak_ref(G_OBJECT(source.get()), &Watch::sourceGone, new std::shared_ptr<Watch>(watch_));
+        const GstPadPtr pad(gst_element_get_static_pad(source.get(), "src"));
+        gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &Watch::pictureSent,
+                          new std::shared_ptr<Watch>(watch_),
+                          [](gpointer watch) { delete static_cast<std::shared_ptr<Watch>*>(watch); });
+        watch_->note([](Watch& w) { ++w.sourcesMade; });
+        return source;
+    }
+
+    // Waits (bounded) until the start-up got as far as `stage`.
+    bool waitFor(Stage stage, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(watch_->mutex);
+        return watch_->changed.wait_for(lock, timeout, [&] {
+            return stage == Stage::SourceMade ? watch_->sourcesMade > 0 : watch_->picturesSent > 0;
+        });
+    }
+    int callsUnderWay() const
+    {
+        return watch_->read([](const Watch& w) { return w.callsUnderWay; });
+    }
+    int sourcesMade() const
+    {
+        return watch_->read([](const Watch& w) { return w.sourcesMade; });
+    }
+    int sourcesAlive() const
+    {
+        return watch_->read([](const Watch& w) { return w.sourcesMade - w.sourcesGone; });
+    }
+
+private:
+    struct Watch {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int callsUnderWay = 0;
+        int sourcesMade = 0;
+        int sourcesGone = 0;
+        int picturesSent = 0;
+
+        template <class Change> void note(Change change)
+        {
+            {
+                std::lock_guard lock(mutex);
+                change(*this);
+            }
+            changed.notify_all();
+        }
+        template <class Read> int read(Read what)
+        {
+            std::lock_guard lock(mutex);
+            return what(*this);
+        }
+        static void sourceGone(gpointer watch, GObject*)
+        {
+            auto* owner = static_cast<std::shared_ptr<Watch>*>(watch);
+            (*owner)->note([](Watch& w) { ++w.sourcesGone; });
+            delete owner;
+        }
+        static GstPadProbeReturn pictureSent(GstPad*, GstPadProbeInfo*, gpointer watch)
+        {
+            (*static_cast<std::shared_ptr<Watch>*>(watch))->note([](Watch& w) { ++w.picturesSent; });
+            return GST_PAD_PROBE_REMOVE;
+        }
+    };
+    // Counts a call into the device while it lasts.
+    struct Call {
+        explicit Call(Watch& watch) : watch_(watch)
+        {
+            watch_.note([](Watch& w) { ++w.callsUnderWay; });
+        }
+        ~Call()
+        {
+            watch_.note([](Watch& w) { --w.callsUnderWay; });
+        }
+        Watch& watch_;
+    };
+
+    TestPatternDevice pattern_;
+    std::shared_ptr<Watch> watch_;
+};
+
 TEST_F(CaptureControlTest, GoesAwayCleanlyWhileStillStartingUp)
 {
-    for (int round = 0; round < 3; ++round) {
-        auto catalog = std::make_shared<ListCatalog>();
-        catalog->video = {std::make_shared<TestPatternDevice>()};
+    // Where the start-up is when the control goes: anywhere from listing the devices, just after
+    // making the device's source (building the pipeline), just after its first picture (waiting for
+    // the picture to reach the end).
+    struct Case {
+        const char* when;
+        std::optional<WatchedPatternDevice::Stage> stage;
+    };
+    const Case cases[] = {
+        {"at once", std::nullopt},
+        {"once the source is made", WatchedPatternDevice::Stage::SourceMade},
+        {"once the first picture left the source", WatchedPatternDevice::Stage::PictureSent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        auto device = std::make_shared<WatchedPatternDevice>();
+        auto caseCatalog = std::make_shared<ListCatalog>();
+        caseCatalog->video = {device};
         GstCaptureControlOptions options;
-        options.catalog = catalog;
+        options.catalog = std::move(caseCatalog);  // the control's only
         options.captureFilePath = (temp.path() / "Capture.avi").string();
-        auto control = std::make_unique<GstCaptureControl>(options);
-        control.reset();  // the start-up may be anywhere: listing, building, waiting for a picture
+        auto control = std::make_unique<GstCaptureControl>(std::move(options));
+        if (c.stage) {
+            ASSERT_TRUE(device->waitFor(*c.stage, 10s)) << "the start-up never got there";
+        }
+        control.reset();
+
+        EXPECT_EQ(device->callsUnderWay(), 0) << "the start-up still runs in the device";
+        EXPECT_EQ(device->sourcesAlive(), 0) << "of " << device->sourcesMade() << " sources made";
+        EXPECT_EQ(device.use_count(), 1) << "the control still holds the device";
     }
 }
 

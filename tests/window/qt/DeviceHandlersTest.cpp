@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace quintarn::testing {
 namespace {
@@ -97,6 +98,13 @@ struct SizeCase {
     std::vector<std::string> expectedWrites;
     const char* shownAfterwards;
 };
+
+// The case's name: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const SizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SetWidthTest : public ::testing::TestWithParam<SizeCase> {};
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace quintarn::testing {
 namespace {
@@ -23,6 +24,13 @@ struct StartupCase {
     int expectedSelection;
     bool expectsNoDeviceBox;
 };
+
+// The case's name: without it CTest names the case by the parameter's bytes, pointers that differ
+// from build to build.
+void PrintTo(const StartupCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StartupTest : public ::testing::TestWithParam<StartupCase> {};
 
