@@ -45,7 +45,9 @@ struct FrameSelection {
     // the job's outcome says why.
     std::vector<std::string> describe() const;
 
-    // "1 frame was missing (TimeLapse_005.BMP)." or "No frame was missing."
+    // One short line: "1 frame was missing: frame 5.", "87 frames were missing: frames 4 to 90.",
+    // "9 frames were missing: frames 4 to 6, 9 and 20 to 24.", beyond three stretches the first two
+    // and how many more; or "No frame was missing."
     std::string describeMissing() const;
 };
 
