@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Quintarn into build/ (or $QUINTARN_BUILD_DIR). Extra arguments go to cmake.
+# $QUINTARN_BUILD_TARGETS, when set, names the only targets built (e.g. "quintarn Reelkiln");
+# otherwise everything is, tests and benchmarks too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUINTARN_BUILD_DIR:-$root/build}
@@ -10,4 +12,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 else
   cmake -S "$root" -B "$build" "$@"
 fi
-cmake --build "$build" --parallel "$(nproc)"
+targets=()
+if [ -n "${QUINTARN_BUILD_TARGETS:-}" ]; then
+  read -r -a names <<<"$QUINTARN_BUILD_TARGETS"
+  targets=(--target "${names[@]}")
+fi
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

@@ -35,6 +35,28 @@ std::string sizeText(int width, int height)
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
+// Says how frames first..last, of another size than the video's, are shown in it: "Frames 7 to 12
+// (TimeLapse_007.BMP to TimeLapse_012.BMP) are 1280 x 720 pixels and are shown inside the 640 x 480
+// video with black bars above and below, keeping their shape."
+std::string otherSizeNotice(int first, int last, int width, int height, const VideoGeometry& geometry)
+{
+    const bool one = first == last;
+    std::string text =
+        one ? "Frame " + std::to_string(first) + " (" + FrameSelector::frameFileName(first) + ") is "
+            : "Frames " + std::to_string(first) + " to " + std::to_string(last) + " (" +
+                  FrameSelector::frameFileName(first) + " to " + FrameSelector::frameFileName(last) +
+                  ") are ";
+    text += sizeText(width, height) + " pixels and " + (one ? "is " : "are ");
+    const std::string video = sizeText(geometry.pictureWidth, geometry.pictureHeight) + " video";
+    if (FrameConverter::fillsPicture(width, height, geometry)) {
+        return text + "scaled to the " + video + ", keeping " + (one ? "its" : "their") + " shape.";
+    }
+    const PictureArea area = FrameConverter::areaFor(width, height, geometry);
+    const std::string where = area.width == geometry.pictureWidth ? "above and below" : "left and right";
+    return text + "shown inside the " + video + " with black bars " + where + ", keeping " +
+           (one ? "its" : "their") + " shape.";
+}
+
 // Reports progress as frames reach the file, with the time left judged from the pace so far.
 // The encoder looks ahead dozens of frames before the first one comes out; the pace is measured
 // from that first one on, so the wait for the look-ahead does not count as slowness.
@@ -261,7 +283,22 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
         FramePipeline pipeline(files, firstReadable + 1, geometry, settings_.workerThreads);
         bool holdingSlot = false;
         std::size_t heldIndex = 0;  // while holdingSlot: the frame whose slot `previous` shares
-        std::pair<int, int> lastSourceSize{geometry.pictureWidth, geometry.pictureHeight};
+        // The frames of another size than the video's, one stretch of the same size at a time:
+        // told when the stretch ends, with its first and last frame.
+        struct OtherSize {
+            std::size_t first = 0;
+            std::size_t last = 0;
+            int width = 0;
+            int height = 0;
+        };
+        std::optional<OtherSize> otherSize;
+        const auto tellOtherSize = [&] {
+            if (otherSize) {
+                observer_.noticed(otherSizeNotice(frameNumber(otherSize->first), frameNumber(otherSize->last),
+                                                  otherSize->width, otherSize->height, geometry));
+                otherSize.reset();
+            }
+        };
         for (std::size_t index = firstReadable + 1; index < files.size(); ++index) {
             if (stop.stop_requested()) {
                 return cancelled();
@@ -277,16 +314,17 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
             }
             PreparedFrame& frame = pipeline.waitFor(index);
             if (frame.readable) {
-                const std::pair<int, int> sourceSize{frame.sourceWidth, frame.sourceHeight};
-                if (sourceSize != lastSourceSize) {
-                    lastSourceSize = sourceSize;
-                    observer_.noticed(
-                        sourceSize == std::pair{geometry.pictureWidth, geometry.pictureHeight}
-                            ? "From " + frameName(index) + " on, the frames have the video's size again."
-                            : "From " + frameName(index) + " on, the frames are " +
-                                  sizeText(sourceSize.first, sourceSize.second) +
-                                  " pixels; they are scaled to " +
-                                  sizeText(geometry.pictureWidth, geometry.pictureHeight) + ".");
+                const bool videoSize = frame.sourceWidth == geometry.pictureWidth &&
+                                       frame.sourceHeight == geometry.pictureHeight;
+                if (otherSize &&
+                    (otherSize->width != frame.sourceWidth || otherSize->height != frame.sourceHeight)) {
+                    tellOtherSize();
+                }
+                if (!videoSize) {
+                    if (!otherSize) {
+                        otherSize = OtherSize{index, index, frame.sourceWidth, frame.sourceHeight};
+                    }
+                    otherSize->last = index;
                 }
                 av_frame_unref(previous.get());
                 if (av_frame_ref(previous.get(), frame.picture.get()) < 0) {
@@ -305,6 +343,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
             encodeNext(*previous);
             progress.update(encoder.framesWritten());
         }
+        tellOtherSize();
     }
     if (stop.stop_requested()) {
         return cancelled();

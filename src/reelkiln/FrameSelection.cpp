@@ -34,21 +34,6 @@ std::vector<std::pair<int, int>> stretchesOf(const std::vector<int>& numbers)
     return stretches;
 }
 
-// "TimeLapse_005.BMP, TimeLapse_007.BMP to TimeLapse_008.BMP"; long lists end in "and N more".
-std::string describeNumbers(const std::vector<int>& numbers)
-{
-    constexpr std::size_t mostStretchesNamed = 8;
-    const auto stretches = stretchesOf(numbers);
-    std::string text;
-    for (std::size_t i = 0; i < stretches.size() && i < mostStretchesNamed; ++i) {
-        text += (i == 0 ? "" : ", ") + describeRange(stretches[i].first, stretches[i].second);
-    }
-    if (stretches.size() > mostStretchesNamed) {
-        text += " and " + std::to_string(stretches.size() - mostStretchesNamed) + " more stretches";
-    }
-    return text;
-}
-
 }  // namespace
 
 std::vector<std::string> FrameSelection::describe() const
@@ -101,8 +86,26 @@ std::string FrameSelection::describeMissing() const
     if (missing.empty()) {
         return "No frame was missing.";
     }
+    // One line under the video's path, however many: numbers, not file names, and the first
+    // stretches only; the details list every one.
+    constexpr std::size_t mostStretchesNamed = 3;
     const int count = static_cast<int>(missing.size());
-    return countOf(count) + (count == 1 ? " was" : " were") + " missing (" + describeNumbers(missing) + ").";
+    const auto stretches = stretchesOf(missing);
+    const std::size_t named =
+        stretches.size() > mostStretchesNamed ? mostStretchesNamed - 1 : stretches.size();
+    std::string text =
+        countOf(count) + (count == 1 ? " was" : " were") + " missing: " + (count == 1 ? "frame " : "frames ");
+    for (std::size_t i = 0; i < named; ++i) {
+        const auto [first, last] = stretches[i];
+        text += (i == 0                      ? ""
+                 : i + 1 == stretches.size() ? " and "
+                                             : ", ") +
+                std::to_string(first) + (first == last ? "" : " to " + std::to_string(last));
+    }
+    if (named < stretches.size()) {
+        text += " and " + std::to_string(stretches.size() - named) + " more stretches (see the details)";
+    }
+    return text + ".";
 }
 
 }  // namespace quintarn::reelkiln

@@ -59,7 +59,9 @@ struct FrameSelection {
     // or kept in doubt.
     std::vector<std::string> describe() const;
 
-    // "1 frame was missing (TimeLapse_005.BMP)." or "No frame was missing."
+    // One short line: "1 frame was missing: frame 5.", "87 frames were missing: frames 4 to 90.",
+    // "9 frames were missing: frames 4 to 6, 9 and 20 to 24.", beyond three stretches the first two
+    // and how many more; or "No frame was missing."
     std::string describeMissing() const;
 
     // Missing numbers as stretches of consecutive ones of the same reason.

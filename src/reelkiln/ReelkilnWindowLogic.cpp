@@ -14,10 +14,33 @@ namespace {
 
 using Control = ReelkilnControl;
 
+// Titles short enough for the title bar of the narrowest window (480 pixels) beside its buttons;
+// the purpose line under them says the rest.
 std::string workingTitle(bool smoothing)
 {
-    return smoothing ? "Reelkiln: smoothing the flicker of the latest time-lapse run's video"
-                     : "Reelkiln: making the video of the latest time-lapse run";
+    return smoothing ? "Reelkiln: smoothing the video's flicker" : "Reelkiln: making the latest run's video";
+}
+constexpr const char* kTitleOfSavedVideo = "Reelkiln: the latest run's video";
+constexpr const char* kTitleOfNoVideo = "Reelkiln: no video made";
+
+// The job's messages are clauses ("no frames found in ...", "cannot write ...") that the command
+// line puts after "Reelkiln: "; alone in the window they start as a sentence does.
+std::string asSentence(std::string text)
+{
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    }
+    return text;
+}
+
+// Whether `settings` ask for a video other than the defaults would make: the record of a video
+// made before names its frames and its smoothing, not its frame rate, quality or preset, so a
+// video made before may then differ from the one asked for, and making it again is offered.
+bool asksForOtherThanDefaults(const EncodingSettings& settings)
+{
+    const EncodingSettings defaults;
+    return settings.framesPerSecond != defaults.framesPerSecond ||
+           settings.constantRateFactor != defaults.constantRateFactor || settings.preset != defaults.preset;
 }
 
 std::string encodingFrame(int current, int frameCount)
@@ -119,6 +142,7 @@ void ReelkilnWindowLogic::clicked(ReelkilnControl button)
     }
     case Control::SmoothButton: {
         EncodingSettings smooth = settings_;
+        original_ = video_;
         smooth.outputFile = smoothVideoPath(video_);
         smooth.deflickerFrames = smoothingFrames;
         startJob(smooth);
@@ -211,26 +235,50 @@ void ReelkilnWindowLogic::showOutcome(const EncodingOutcome& outcome)
     view_.setShown(Control::TimeLeft, false);
     if (outcome.status == EncodingStatus::Finished || outcome.status == EncodingStatus::AlreadyMade) {
         const bool madeBefore = outcome.status == EncodingStatus::AlreadyMade;
-        view_.setTitle("Reelkiln: the video of the latest time-lapse run");
+        view_.setTitle(kTitleOfSavedVideo);
         video_ = outcome.video;
+        // The result is the smoothed video once there is one: made now, or beside a video made
+        // before. The video as taken stays beside it, in the folder Show folder opens, and the
+        // log names it.
+        std::error_code noSuchFile;
+        const std::filesystem::path smoothed = smoothVideoPath(outcome.video);
+        const bool smoothedBefore = !smoothing_ && std::filesystem::exists(smoothed, noSuchFile);
+        if (smoothedBefore) {
+            original_ = outcome.video;
+            video_ = smoothed;
+        }
+        const bool smoothedResult = smoothing_ || smoothedBefore;
         view_.setProgress(progressMaximum_, progressMaximum_);
-        view_.setText(Control::Headline,
-                      madeBefore ? "The video of these frames was made before" : "Video saved");
-        view_.setText(Control::VideoPath, utf8FromPath(outcome.video));
+        view_.setText(Control::Headline, smoothedBefore
+                                             ? "The video of these frames was made and smoothed before"
+                                         : madeBefore ? "The video of these frames was made before"
+                                         : smoothing_ ? "Video saved with its flicker smoothed"
+                                                      : "Video saved");
+        view_.setText(Control::VideoPath, utf8FromPath(video_));
         view_.setShown(Control::VideoPath, true);
         view_.setText(Control::MissingFrames, missingSummary_);
         view_.setShown(Control::MissingFrames, true);
         view_.setEnabled(Control::PlayButton, true);
         view_.setEnabled(Control::ShowFolderButton, true);
-        view_.setShown(Control::MakeAgainButton, madeBefore);
+        if (smoothedResult && !original_.empty()) {
+            view_.appendDetail("The video without smoothing stays beside it: " + utf8FromPath(original_) +
+                               ".");
+        }
+        // Made again from the same frames the same way, a video comes out the same to the byte:
+        // offered only when this window asks for settings the video made before may not have.
+        const bool makeAgain = madeBefore && asksForOtherThanDefaults(settings_);
+        if (madeBefore && !makeAgain) {
+            view_.appendDetail("Made again, it would be the same video: the same frames, the same settings.");
+        }
+        view_.setShown(Control::MakeAgainButton, makeAgain);
         // A smooth video of a smooth video smooths nothing more.
-        view_.setShown(Control::SmoothButton, !smoothing_);
+        view_.setShown(Control::SmoothButton, !smoothedResult);
         view_.giveFocus(Control::PlayButton);
     } else {
-        view_.setTitle("Reelkiln: no video of the latest time-lapse run");
+        view_.setTitle(kTitleOfNoVideo);
         view_.setText(Control::Headline, "No video made");
         view_.setShown(Control::Progress, false);
-        view_.setText(Control::Error, outcome.message);
+        view_.setText(Control::Error, asSentence(outcome.message));
         view_.setShown(Control::Error, true);
         view_.giveFocus(Control::CloseButton);
     }

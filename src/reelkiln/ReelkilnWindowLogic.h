@@ -21,7 +21,7 @@ namespace quintarn::reelkiln {
 class WindowThreadQueue;
 
 // The behaviour of Reelkiln's small window, whatever toolkit draws it. Its title and first line
-// say what it is doing and for whom ("Reelkiln: making the video of the latest time-lapse run"), so
+// say what it is doing and for whom ("Reelkiln: making the latest run's video"), so
 // a window that appears after a run explains itself. Then "Encoding frame N of M" with a progress
 // bar and the time left while the video is made on a thread of its own; then the saved video's
 // path with buttons to play it and to show its folder, or what went wrong. Which frames were
@@ -107,8 +107,9 @@ private:
     bool smoothing_ = false;  // the job under way, or the last one, smooths flicker
     int exitCode_ = 130;
     int progressMaximum_ = 1;
-    std::filesystem::path video_;
-    std::string missingSummary_;  // from the frame choice, e.g. "1 frame was missing (...)."
+    std::filesystem::path video_;     // the result: what Play opens
+    std::filesystem::path original_;  // the video as taken, when the result is its smoothed copy
+    std::string missingSummary_;      // from the frame choice, e.g. "1 frame was missing (...)."
 };
 
 }  // namespace quintarn::reelkiln

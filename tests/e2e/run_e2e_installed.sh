@@ -2,9 +2,11 @@
 # End-to-end run of an installed copy, as a user gets it:
 #
 #   1. `cmake --install` into a fresh prefix gives one program folder: quintarn, Reelkiln, Images/,
-#      the icon and add-to-application-menu.sh side by side, nothing else
-#   2. cpack packs that folder into a .tar.gz; unpacked into a folder whose path holds spaces, the
-#      copy is added to the application menu by its command (an entry with the program's icon)
+#      the icon, add-to-application-menu.sh, ReadMe.txt and LICENSE side by side, nothing else
+#   2. cpack packs that folder into a .tar.gz, its programs stripped of debugging information;
+#      unpacked into a folder whose path holds spaces, the copy is added to the application menu
+#      by its command (an entry with the program's icon); the command refuses, naming it, when a
+#      library a program links is not there or a package it needs is not installed
 #   3. the unpacked quintarn, started from elsewhere with a fresh HOME, saves frame 1 into its own
 #      Images/ on Start; closing the window ends it, and it left no settings in HOME
 #
@@ -15,6 +17,7 @@ set -euo pipefail
 usage="usage: run_e2e_installed.sh <build folder> <path to quintarn_e2e_close>"
 build=$(readlink -f "${1:?$usage}")
 close_window=$(readlink -f "${2:?$usage}")
+sourceRoot=$(cd "$(dirname "$0")/../.." && pwd)
 
 # shellcheck source-path=SCRIPTDIR source=e2e_common.sh
 source "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
@@ -22,7 +25,7 @@ e2eRunUnderXvfb "$0" "$build" "$close_window"
 
 e2eRoot=$(mktemp -d "${TMPDIR:-/tmp}/quintarn-e2e-XXXXXX")
 listed() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' '); }
-expectedLayout="./Images ./Reelkiln ./add-to-application-menu.sh ./quintarn ./quintarn.svg "
+expectedLayout="./Images ./LICENSE ./ReadMe.txt ./Reelkiln ./add-to-application-menu.sh ./quintarn ./quintarn.svg "
 
 # 1. The installed layout.
 prefix="$e2eRoot/prefix"
@@ -45,6 +48,15 @@ if [ "${#tops[@]}" != 1 ] || [ ! -d "${tops[0]}" ]; then fail "the package does 
 folder=${tops[0]}
 [ "$(listed "$folder")" = "$expectedLayout" ] || fail "the package holds: $(listed "$folder")"
 echo "e2e: $(basename "${archives[0]}") unpacks to one program folder"
+cmp -s "$folder/LICENSE" "$sourceRoot/LICENSE" || fail "the package's LICENSE is not the project's"
+grep -q "apt-get install" "$folder/ReadMe.txt" || fail "the package's ReadMe.txt names no packages to install"
+for program in quintarn Reelkiln; do
+  sections=$(readelf -S --wide "$folder/$program") || fail "readelf cannot read the package's $program"
+  if grep -qE '\.(debug_[a-z]+|symtab)\b' <<<"$sections"; then
+    fail "the package's $program is not stripped: $(grep -oE '\.(debug_[a-z]+|symtab)\b' <<<"$sections" | tr '\n' ' ')"
+  fi
+done
+echo "e2e: the package holds ReadMe.txt and LICENSE, and its programs are stripped"
 
 home="$e2eRoot/home"
 mkdir -p "$home"
@@ -58,6 +70,42 @@ grep -qx "Type=Application" "$entry" || fail "the entry is no application: $(cat
 validation=$(desktop-file-validate "$entry" 2>&1) || fail "the menu entry is not valid: $validation"
 echo "e2e: menu entry $entry"
 rm -rf "$home/.local"
+
+# A copy whose quintarn links a library this system lacks (a real program, linked to a library
+# that is then removed): the command names the library and its program, and adds nothing.
+lacking="$e2eRoot/lacking a library"
+cp -a "$folder" "$lacking"
+printf 'int quintarnAbsentLibrary(void) { return 0; }\n' >"$e2eRoot/absent.c"
+printf 'int quintarnAbsentLibrary(void);\nint main(void) { return quintarnAbsentLibrary(); }\n' >"$e2eRoot/needs.c"
+cc -shared -fPIC -Wl,-soname,libquintarn-absent.so.1 -o "$e2eRoot/libquintarn-absent.so.1" "$e2eRoot/absent.c"
+cc -o "$lacking/quintarn" "$e2eRoot/needs.c" "$e2eRoot/libquintarn-absent.so.1"
+rm "$e2eRoot/libquintarn-absent.so.1"
+expectRefused() {
+  local what=$1 copy=$2 expected=$3
+  local status=0
+  HOME=$home XDG_DATA_HOME="" "$copy/add-to-application-menu.sh" >"$e2eRoot/menu.out" 2>"$e2eRoot/menu.err" || status=$?
+  [ "$status" = 1 ] || fail "$what: add-to-application-menu.sh ended with $status: $(cat "$e2eRoot/menu.err")"
+  grep -qF -- "$expected" "$e2eRoot/menu.err" || fail "$what: it does not say \"$expected\": $(cat "$e2eRoot/menu.err")"
+  [ ! -e "$home/.local/share/applications/quintarn.desktop" ] || fail "$what: it added a menu entry all the same"
+  echo "e2e: $what: refused, naming it ($(tr '\n' ' ' <"$e2eRoot/menu.err"))"
+}
+expectRefused "a missing library" "$lacking" "libquintarn-absent.so.1 (needed by quintarn)"
+
+# A Debian system without one of the packages (dpkg-query answers for it as for a removed one).
+if command -v dpkg-query >/dev/null 2>&1; then
+  mkdir -p "$e2eRoot/without-libav"
+  realQuery=$(command -v dpkg-query)
+  cat >"$e2eRoot/without-libav/dpkg-query" <<STUB
+#!/bin/sh
+for argument in "\$@"; do
+  if [ "\$argument" = gstreamer1.0-libav ]; then echo "deinstall ok config-files"; exit 0; fi
+done
+exec "$realQuery" "\$@"
+STUB
+  chmod +x "$e2eRoot/without-libav/dpkg-query"
+  PATH="$e2eRoot/without-libav:$PATH" expectRefused "a package not installed" "$folder" \
+    "sudo apt-get install gstreamer1.0-libav"
+fi
 
 # 3. The unpacked copy saves frames into its own Images/ and keeps no settings.
 elsewhere="$e2eRoot/started from here"

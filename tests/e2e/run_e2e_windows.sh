@@ -71,7 +71,7 @@ videoFrames() {  # the frame count of the one finished video in Videos\, or noth
 videoOfTwoFrames() { [ "$(videoFrames)" = 2 ]; }
 waitFor 60 "Reelkiln.exe, started after Stop, makes a video of the two frames" videoOfTwoFrames
 echo "e2e: Reelkiln.exe made $(basename "$folder"/Videos/TimeLapse_*.mp4) of 2 frames"
-reelkilnTitle='^Reelkiln: the video of the latest time-lapse run$'
+reelkilnTitle='^Reelkiln: the latest run'"'"'s video$'
 reelkilnWindowShown() { [ -n "$(windowsTitled "$reelkilnTitle")" ]; }
 noReelkilnWindow() { [ -z "$(windowsTitled '^Reelkiln')" ]; }
 waitFor 30 "Reelkiln's window says the video is saved" reelkilnWindowShown

@@ -91,9 +91,9 @@ protected:
 
     void expectFrameLevels(const testing::VideoFacts& facts, const std::vector<int>& shownFrames)
     {
-        ASSERT_EQ(facts.meanLumaOfFrames.size(), shownFrames.size());
+        ASSERT_EQ(facts.middleLumaOfFrames.size(), shownFrames.size());
         for (std::size_t i = 0; i < shownFrames.size(); ++i) {
-            EXPECT_NEAR(facts.meanLumaOfFrames[i], lumaOf(levelOf(shownFrames[i])), lumaTolerance)
+            EXPECT_NEAR(facts.middleLumaOfFrames[i], lumaOf(levelOf(shownFrames[i])), lumaTolerance)
                 << "video frame " << i + 1 << " should show TimeLapse frame " << shownFrames[i];
         }
     }
@@ -163,8 +163,8 @@ TEST_P(EncodingJobWorkersTest, MakesAVideoOfTheLatestRunOnly)
     EXPECT_TRUE(
         observer.hasNoticeWith({"TimeLapse_015.BMP: the file is truncated", "shown as TimeLapse_014.BMP"}));
     EXPECT_TRUE(observer.hasNoticeWith({"33 x 25", "34 x 26"}));
-    EXPECT_TRUE(observer.hasNoticeWith({"From TimeLapse_010.BMP on", "20 x 14", "scaled to 33 x 25"}));
-    EXPECT_TRUE(observer.hasNoticeWith({"From TimeLapse_011.BMP on", "video's size again"}));
+    EXPECT_TRUE(observer.hasNoticeWith({"Frame 10 (TimeLapse_010.BMP) is 20 x 14 pixels",
+                                        "inside the 33 x 25 video with black bars above and below"}));
     ASSERT_FALSE(observer.progressReports.empty());
     EXPECT_EQ(observer.progressReports.back().frameNumber, 24);
     EXPECT_EQ(observer.progressReports.back().frameCount, 24);
@@ -174,6 +174,123 @@ TEST_P(EncodingJobWorkersTest, MakesAVideoOfTheLatestRunOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkerCounts, EncodingJobWorkersTest, ::testing::Values(1u, 3u));
+
+// A run whose camera changed its format after frame 6: each frame keeps its shape in the video.
+struct MixedSizeCase {
+    const char* name;
+    int firstWidth, firstHeight;  // frames 1 to 6, the video's size
+    int laterWidth, laterHeight;  // frames 7 to 12
+    int barsAboveAndBelow;        // rows of black at the top and at the bottom of frames 7 to 12
+    int barsLeftAndRight;         // columns of black at each side
+    const char* notice;
+};
+
+void PrintTo(const MixedSizeCase& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
+
+class EncodingJobMixedSizeTest : public EncodingJobTest,
+                                 public ::testing::WithParamInterface<MixedSizeCase> {};
+
+// Grey with a white square in the middle, half the frame's height on each side.
+TestBitmap squareIn(int width, int height)
+{
+    TestBitmap bitmap = TestBitmap::grey(width, height, 128);
+    const int side = height / 2;
+    bitmap.colour = [=](int x, int y) {
+        const bool inside = std::abs(2 * x + 1 - width) < side && std::abs(2 * y + 1 - height) < side;
+        const std::uint8_t level = inside ? 255 : 128;
+        return testing::Rgb{level, level, level};
+    };
+    return bitmap;
+}
+
+// The bounding box of the pixels brighter than `threshold`.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    double aspect() const { return static_cast<double>(right - left + 1) / (bottom - top + 1); }
+};
+Box brightBox(const testing::LumaPicture& picture, double threshold)
+{
+    Box box;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.at(x, y) > threshold) {
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
+            }
+        }
+    }
+    return box;
+}
+
+TEST_P(EncodingJobMixedSizeTest, KeepsEachFramesShapeWithBlackBars)
+{
+    const MixedSizeCase& c = GetParam();
+    for (int number = 1; number <= 12; ++number) {
+        const bool later = number > 6;
+        writeFrame(number,
+                   squareIn(later ? c.laterWidth : c.firstWidth, later ? c.laterHeight : c.firstHeight),
+                   latestRun + number * 1s);
+    }
+
+    const EncodingOutcome outcome = run(settings());
+
+    ASSERT_EQ(outcome.status, EncodingStatus::Finished) << outcome.message;
+    const testing::VideoFacts facts = testing::probeVideo(outcome.video, true);
+    ASSERT_EQ(facts.width, c.firstWidth);
+    ASSERT_EQ(facts.height, c.firstHeight);
+    ASSERT_EQ(facts.pictures.size(), 12u);
+    const double grey = lumaOf(128);
+    const double black = 16;
+    const double threshold = (grey + lumaOf(255)) / 2;
+    for (std::size_t i = 0; i < facts.pictures.size(); ++i) {
+        const testing::LumaPicture& picture = facts.pictures[i];
+        const bool later = i >= 6;
+        const Box square = brightBox(picture, threshold);
+        ASSERT_GE(square.right, square.left) << "video frame " << i + 1 << " shows no square";
+        EXPECT_NEAR(square.aspect(), 1.0, 0.08)
+            << "video frame " << i + 1 << ": the square became " << square.right - square.left + 1 << " x "
+            << square.bottom - square.top + 1;
+        // Two pixels from each edge of a bar, where the encoder's blur does not reach.
+        const int rows = later ? c.barsAboveAndBelow : 0;
+        const int columns = later ? c.barsLeftAndRight : 0;
+        const auto expectLevel = [&](int x, int y, int width, int height, double level, const char* what) {
+            EXPECT_NEAR(picture.mean(x, y, width, height), level, lumaTolerance)
+                << "video frame " << i + 1 << ": " << what;
+        };
+        if (rows > 0) {
+            expectLevel(0, 0, picture.width, rows - 2, black, "the bar above");
+            expectLevel(0, picture.height - rows + 2, picture.width, rows - 2, black, "the bar below");
+        }
+        if (columns > 0) {
+            expectLevel(0, 0, columns - 2, picture.height, black, "the bar on the left");
+            expectLevel(picture.width - columns + 2, 0, columns - 2, picture.height, black,
+                        "the bar on the right");
+        }
+        // The frame's own grey reaches the bars and no further.
+        expectLevel(columns + 2, rows + 2, picture.width - 2 * columns - 4, 2, grey, "the frame's top rows");
+        expectLevel(columns + 2, rows + 2, 2, picture.height - 2 * rows - 4, grey,
+                    "the frame's left columns");
+    }
+    EXPECT_TRUE(observer.hasNoticeWith({"Frames 7 to 12 (TimeLapse_007.BMP to TimeLapse_012.BMP)", c.notice}))
+        << ::testing::PrintToString(observer.notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EncodingJobMixedSizeTest,
+    ::testing::Values(
+        MixedSizeCase{"WiderFramesGetBarsAboveAndBelow", 160, 120, 320, 180, 14, 0,
+                      "are 320 x 180 pixels and are shown inside the 160 x 120 video with black bars above "
+                      "and below, keeping their shape."},
+        MixedSizeCase{
+            "NarrowerFramesGetBarsLeftAndRight", 320, 180, 160, 120, 0, 40,
+            "are 160 x 120 pixels and are shown inside the 320 x 180 video with black bars left and "
+            "right, keeping their shape."},
+        MixedSizeCase{"FramesOfTheSameShapeFillTheVideo", 160, 120, 320, 240, 0, 0,
+                      "are 320 x 240 pixels and are scaled to the 160 x 120 video, keeping their shape."}),
+    [](const ::testing::TestParamInfo<MixedSizeCase>& shape) { return std::string(shape.param.name); });
 
 TEST_F(EncodingJobTest, FollowsTheFrameRateAndWritesTheFolderItIsGiven)
 {

@@ -120,7 +120,39 @@ TEST_F(FrameSelectorTest, GoesOnPastAGapAndSaysWhatIsMissing)
     EXPECT_EQ(selection.describe().at(1),
               "Missing TimeLapse_010.BMP (1 frame): not delivered by the camera; the "
               "video goes on with the next frame.");
-    EXPECT_EQ(selection.describeMissing(), "1 frame was missing (TimeLapse_010.BMP).");
+    EXPECT_EQ(selection.describeMissing(), "1 frame was missing: frame 10.");
+}
+
+// The summary under the video's path is one short line however many frames are missing.
+TEST(FrameSelectionSummaryTest, SaysWhichFramesWereMissingInOneShortLine)
+{
+    const auto numbers = [](int first, int last, int step = 1) {
+        std::vector<int> list;
+        for (int number = first; number <= last; number += step) {
+            list.push_back(number);
+        }
+        return list;
+    };
+    std::vector<int> mixed = numbers(4, 6);
+    mixed.push_back(9);
+    for (int number : numbers(20, 24)) {
+        mixed.push_back(number);
+    }
+    const struct {
+        std::vector<int> missing;
+        std::string summary;
+    } cases[] = {
+        {{}, "No frame was missing."},
+        {{5}, "1 frame was missing: frame 5."},
+        {numbers(4, 90), "87 frames were missing: frames 4 to 90."},
+        {mixed, "9 frames were missing: frames 4 to 6, 9 and 20 to 24."},
+        {numbers(2, 200, 2), "100 frames were missing: frames 2, 4 and 98 more stretches (see the details)."},
+    };
+    for (const auto& c : cases) {
+        FrameSelection selection;
+        selection.missing = c.missing;
+        EXPECT_EQ(selection.describeMissing(), c.summary);
+    }
 }
 
 TEST_F(FrameSelectorTest, AStepMuchLongerThanTheRunsIntervalIsReportedButKept)

@@ -9,9 +9,11 @@
 #include "RecordingReelkilnView.h"
 #include "base/PathText.h"
 #include "reelkiln/FrameSelector.h"
+#include "support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -96,7 +98,7 @@ protected:
 TEST_F(ReelkilnWindowLogicTest, BeforeAnyNewsItSaysWhatItDoesAndOffersNothingToOpen)
 {
     build();
-    EXPECT_EQ(view.title(), "Reelkiln: making the video of the latest time-lapse run");
+    EXPECT_EQ(view.title(), "Reelkiln: making the latest run's video");
     EXPECT_NE(view[Control::Purpose].text.find("Quintarn"), std::string::npos);
     EXPECT_EQ(view[Control::Headline].text, "Looking for frames...");
     EXPECT_EQ(view.progress(), (std::vector<Progress>{{0, 1}}));
@@ -158,6 +160,7 @@ struct OutcomeCase {
     const char* headline;
     const char* title;
     int exitCode;
+    const char* shownError;  // the message as the window shows it, a sentence
 };
 
 // Cases print as their way of ending, so CTest names them the same in every build.
@@ -186,7 +189,14 @@ TEST_P(ReelkilnWindowOutcomeTest, IsShownWithItsExitCode)
     EXPECT_EQ(view[Control::PlayButton].enabled, saved);
     EXPECT_EQ(view[Control::ShowFolderButton].enabled, saved);
     EXPECT_EQ(view[Control::VideoPath].shown, saved);
-    EXPECT_EQ(view[Control::MakeAgainButton].shown, c.status == EncodingStatus::AlreadyMade);
+    // Made again the same way from the same frames, the video would be the same to the byte.
+    EXPECT_FALSE(view[Control::MakeAgainButton].shown);
+    EXPECT_EQ(
+        std::ranges::count(view.details(),
+                           "Made again, it would be the same video: the same frames, the same settings."),
+        c.status == EncodingStatus::AlreadyMade ? 1 : 0);
+    // Short enough for the title bar of a 480-pixel window beside its buttons.
+    EXPECT_LE(view.title().size(), 40u) << view.title();
     EXPECT_EQ(view[Control::SmoothButton].shown, saved);
     EXPECT_EQ(view[Control::Error].shown, !saved);
     EXPECT_EQ(view[Control::Progress].shown, saved);
@@ -195,7 +205,7 @@ TEST_P(ReelkilnWindowOutcomeTest, IsShownWithItsExitCode)
         EXPECT_EQ(view.progress().back(), (Progress{1, 1})) << "full";
         EXPECT_EQ(view.focus(), Control::PlayButton);
     } else {
-        EXPECT_EQ(view[Control::Error].text, c.message);
+        EXPECT_EQ(view[Control::Error].text, c.shownError);
         EXPECT_EQ(view.focus(), Control::CloseButton);
     }
 }
@@ -207,25 +217,27 @@ std::string nameOf(const ::testing::TestParamInfo<OutcomeCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ReelkilnWindowOutcomeTest,
-    ::testing::Values(OutcomeCase{EncodingStatus::Finished, "", "Video saved",
-                                  "Reelkiln: the video of the latest time-lapse run", 0},
-                      OutcomeCase{EncodingStatus::AlreadyMade, "the video of these frames was made before",
-                                  "The video of these frames was made before",
-                                  "Reelkiln: the video of the latest time-lapse run", 0},
-                      OutcomeCase{EncodingStatus::NoFrames,
-                                  "no frames found in Images: TimeLapse_001.BMP is missing", "No video made",
-                                  "Reelkiln: no video of the latest time-lapse run", 3},
-                      OutcomeCase{EncodingStatus::Failed,
-                                  "cannot write TimeLapse_1.mp4: No space left on device", "No video made",
-                                  "Reelkiln: no video of the latest time-lapse run", 1}),
+    ::testing::Values(
+        OutcomeCase{EncodingStatus::Finished, "", "Video saved", "Reelkiln: the latest run's video", 0, ""},
+        OutcomeCase{EncodingStatus::AlreadyMade, "the video of these frames was made before",
+                    "The video of these frames was made before", "Reelkiln: the latest run's video", 0, ""},
+        OutcomeCase{EncodingStatus::NoFrames, "no frames found in Images: TimeLapse_001.BMP is missing",
+                    "No video made", "Reelkiln: no video made", 3,
+                    "No frames found in Images: TimeLapse_001.BMP is missing"},
+        OutcomeCase{EncodingStatus::Failed, "cannot write TimeLapse_1.mp4: No space left on device",
+                    "No video made", "Reelkiln: no video made", 1,
+                    "Cannot write TimeLapse_1.mp4: No space left on device"}),
     nameOf);
 
 TEST_F(ReelkilnWindowLogicTest, MakeAgainMakesAFreshVideoOfTheSameFrames)
 {
+    // A window asked for another frame rate than the video made before may have had.
     EncodingSettings reusing = settings();
     reusing.reuseExistingVideo = true;
+    reusing.framesPerSecond = 10;
     build(reusing);
     makeVideo({EncodingStatus::AlreadyMade, video(), "the video of these frames was made before"});
+    ASSERT_TRUE(view[Control::MakeAgainButton].shown);
     view.appendDetail("a line of the first making");
 
     logic->clicked(Control::MakeAgainButton);
@@ -238,6 +250,7 @@ TEST_F(ReelkilnWindowLogicTest, MakeAgainMakesAFreshVideoOfTheSameFrames)
     EXPECT_EQ(again.inputFolder, reusing.inputFolder);
     EXPECT_TRUE(again.outputFile.empty()) << "a new name, beside the first";
     EXPECT_EQ(again.deflickerFrames, 0);
+    EXPECT_EQ(again.framesPerSecond, 10);
 
     const std::filesystem::path second = reusing.defaultOutputFolder / "TimeLapse_20260105-094500.mp4";
     maker.finish({EncodingStatus::Finished, second, {}});
@@ -254,7 +267,7 @@ TEST_F(ReelkilnWindowLogicTest, SmoothFlickerMakesASecondVideoBesideTheFirst)
 
     logic->clicked(Control::SmoothButton);
     expectWorkingState();
-    EXPECT_EQ(view.title(), "Reelkiln: smoothing the flicker of the latest time-lapse run's video");
+    EXPECT_EQ(view.title(), "Reelkiln: smoothing the video's flicker");
     const std::optional<EncodingSettings> made = maker.settingsOfMaking(1);
     ASSERT_TRUE(made);
     const EncodingSettings& smooth = *made;
@@ -266,7 +279,40 @@ TEST_F(ReelkilnWindowLogicTest, SmoothFlickerMakesASecondVideoBesideTheFirst)
     EXPECT_EQ(view[Control::VideoPath].text, utf8FromPath(smooth.outputFile));
     EXPECT_FALSE(view[Control::SmoothButton].shown)
         << "a smooth video of a smooth video smooths nothing more";
-    EXPECT_EQ(view.title(), "Reelkiln: the video of the latest time-lapse run");
+    EXPECT_EQ(view.title(), "Reelkiln: the latest run's video");
+    EXPECT_EQ(view[Control::Headline].text, "Video saved with its flicker smoothed");
+    // The video as taken is still there, and said so.
+    EXPECT_EQ(std::ranges::count(view.details(), "The video without smoothing stays beside it: " +
+                                                     utf8FromPath(video()) + "."),
+              1);
+    logic->clicked(Control::PlayButton);
+    ASSERT_FALSE(opener.opened.empty());
+    EXPECT_EQ(opener.opened.back(), smooth.outputFile);
+}
+
+TEST_F(ReelkilnWindowLogicTest, AVideoSmoothedBeforeIsShownInsteadOfItsUnsmoothedOne)
+{
+    quintarn::testing::TemporaryFolder folder;
+    EncodingSettings s = settings();
+    s.defaultOutputFolder = folder.path();
+    s.reuseExistingVideo = true;
+    const std::filesystem::path taken = folder.path() / "TimeLapse_20260105-093000.mp4";
+    const std::filesystem::path smoothed = ReelkilnWindowLogic::smoothVideoPath(taken);
+    for (const auto& file : {taken, smoothed}) {
+        std::ofstream(file) << "a video";
+    }
+    build(s);
+    makeVideo({EncodingStatus::AlreadyMade, taken, "the video of these frames was made before"});
+
+    EXPECT_EQ(view[Control::Headline].text, "The video of these frames was made and smoothed before");
+    EXPECT_EQ(view[Control::VideoPath].text, utf8FromPath(smoothed));
+    EXPECT_FALSE(view[Control::SmoothButton].shown) << "it is smoothed already";
+    EXPECT_EQ(std::ranges::count(view.details(),
+                                 "The video without smoothing stays beside it: " + utf8FromPath(taken) + "."),
+              1);
+    logic->clicked(Control::PlayButton);
+    ASSERT_FALSE(opener.opened.empty());
+    EXPECT_EQ(opener.opened.back(), smoothed);
 }
 
 TEST(ReelkilnWindowLogic, TheSmoothVideoIsNamedBesideTheVideoWhateverItsLetters)

@@ -2,6 +2,7 @@
 
 #include "reelkiln/FfmpegPointers.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -56,9 +57,31 @@ double meanLuma(const AVFrame& frame)
     return sum / (static_cast<double>(frame.width) * frame.height);
 }
 
+LumaPicture lumaOf(const AVFrame& frame)
+{
+    LumaPicture picture{frame.width, frame.height, {}};
+    picture.luma.reserve(static_cast<std::size_t>(frame.width) * frame.height);
+    for (int y = 0; y < frame.height; ++y) {
+        const std::uint8_t* row = frame.data[0] + y * frame.linesize[0];
+        picture.luma.insert(picture.luma.end(), row, row + frame.width);
+    }
+    return picture;
+}
+
 }  // namespace
 
-VideoFacts probeVideo(const std::filesystem::path& video)
+double LumaPicture::mean(int x, int y, int areaWidth, int areaHeight) const
+{
+    double sum = 0;
+    for (int row = y; row < y + areaHeight; ++row) {
+        for (int column = x; column < x + areaWidth; ++column) {
+            sum += at(column, row);
+        }
+    }
+    return sum / (static_cast<double>(areaWidth) * areaHeight);
+}
+
+VideoFacts probeVideo(const std::filesystem::path& video, bool keepPictures)
 {
     VideoFacts facts;
     AVFormatContext* opened = nullptr;
@@ -93,6 +116,13 @@ VideoFacts probeVideo(const std::filesystem::path& video)
     const auto takeFrames = [&] {
         while (avcodec_receive_frame(decoding.get(), frame.get()) == 0) {
             facts.meanLumaOfFrames.push_back(meanLuma(*frame));
+            const LumaPicture picture = lumaOf(*frame);
+            facts.middleLumaOfFrames.push_back(picture.mean(picture.width / 4, picture.height / 4,
+                                                            std::max(1, picture.width / 2),
+                                                            std::max(1, picture.height / 2)));
+            if (keepPictures) {
+                facts.pictures.push_back(picture);
+            }
         }
     };
     while (av_read_frame(input.get(), packet.get()) >= 0) {

@@ -198,7 +198,7 @@ window)
   cp "$reelkiln" "$work/Reelkiln.exe"
   write_run "$images" 8
   start_windowed "$work/Reelkiln.exe"
-  wait_for_window "^Reelkiln: the video of the latest time-lapse run$" ||
+  wait_for_window "^Reelkiln: the latest run's video$" ||
     give_up "the window does not say the video is saved"
   videos=("$work"/Videos/TimeLapse_*.mp4)
   expect_contains "the video" "$(probe "${videos[0]}")" "nb_read_packets=8"
@@ -216,7 +216,7 @@ window-interrupted)
   mkdir "$work/Videos"
   start_windowed "$reelkiln" --input "$(windows_path "$images")" --output "$(windows_path "$work/Videos/v.mp4")" \
     --preset veryslow
-  wait_for_window "^Reelkiln: making the video of the latest time-lapse run$" || give_up "no window while encoding"
+  wait_for_window "^Reelkiln: making the latest run's video$" || give_up "no window while encoding"
   for _ in $(seq 1 600); do
     [ -n "$(ls -A "$work/Videos")" ] && break
     sleep 0.1

@@ -1,12 +1,15 @@
 #include "reelkiln/qt/ReelkilnWindow.h"
 
+#include "ArtPictures.h"
 #include "reelkiln/qt/PathKeepingLog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,6 +39,8 @@ ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DocumentOpener& opener
     smooth_->setObjectName("smoothButton");
     close_->setObjectName("closeButton");
 
+    // The program's icon in the title bar and the task switcher, as the time-lapse window has.
+    setWindowIcon(QIcon(QPixmap::fromImage(art::loadPicture(art::Picture::Icon))));
     purpose_->setWordWrap(true);
     QFont headlineFont = headline_->font();
     headlineFont.setBold(true);

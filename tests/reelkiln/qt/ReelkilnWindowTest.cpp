@@ -65,7 +65,7 @@ TEST_F(ReelkilnWindowTest, SaysWhichFramesWereMissing)
 
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(window.exitCode(), 0);
-    EXPECT_EQ(find<QLabel>(window, "missingFrames")->text(), "1 frame was missing (TimeLapse_005.BMP).");
+    EXPECT_EQ(find<QLabel>(window, "missingFrames")->text(), "1 frame was missing: frame 5.");
     EXPECT_FALSE(find<QLabel>(window, "missingFrames")->isHidden());
     const QString details = find<QPlainTextEdit>(window, "details")->toPlainText();
     EXPECT_TRUE(details.contains("Using 9 frames, TimeLapse_001.BMP to TimeLapse_010.BMP"))
@@ -212,7 +212,7 @@ TEST_F(ReelkilnWindowTest, ShowsWhatWentWrong)
     EXPECT_EQ(window.exitCode(), 3);
     EXPECT_EQ(find<QLabel>(window, "headline")->text(), "No video made");
     EXPECT_EQ(find<QLabel>(window, "error")->text().toStdString(),
-              "no frames found in " + settings.inputFolder.string() + ": TimeLapse_001.BMP is missing");
+              "No frames found in " + settings.inputFolder.string() + ": TimeLapse_001.BMP is missing");
     // Told once: the log below does not repeat it.
     EXPECT_FALSE(
         find<QPlainTextEdit>(window, "details")->toPlainText().contains("found", Qt::CaseInsensitive));

@@ -1,4 +1,5 @@
 // What the window tells in words: the opener's failures, its title and its log of paths.
+#include "ArtPictures.h"
 #include "ReelkilnWindowFixture.h"
 #include "reelkiln/FrameSelector.h"
 #include "reelkiln/qt/PathKeepingLog.h"
@@ -81,10 +82,19 @@ TEST_F(ReelkilnWindowTest, TheTitleSaysWhatTheWindowDoesAndForWhichRun)
     ReelkilnWindow window(settingsFor(3), opener);
     QSignalSpy finished(&window, &ReelkilnWindow::finished);
     window.start();
-    EXPECT_EQ(window.windowTitle(), "Reelkiln: making the video of the latest time-lapse run");
+    EXPECT_EQ(window.windowTitle(), "Reelkiln: making the latest run's video");
     EXPECT_TRUE(find<QLabel>(window, "purpose")->text().contains("Quintarn"));
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_EQ(window.windowTitle(), "Reelkiln: the video of the latest time-lapse run");
+    EXPECT_EQ(window.windowTitle(), "Reelkiln: the latest run's video");
+}
+
+TEST_F(ReelkilnWindowTest, TheTitleBarShowsTheProgramsIcon)
+{
+    ReelkilnWindow window(settingsFor(3), opener);
+    const QImage icon = art::loadPicture(art::Picture::Icon);
+    ASSERT_FALSE(window.windowIcon().isNull());
+    const QImage shown = window.windowIcon().pixmap(icon.size()).toImage().convertToFormat(icon.format());
+    EXPECT_EQ(shown, icon);
 }
 
 TEST_F(ReelkilnWindowTest, TheLogShowsPathsWithoutBreakOpportunitiesAndGivesThemBackAsGiven)

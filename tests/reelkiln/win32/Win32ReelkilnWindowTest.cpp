@@ -128,7 +128,7 @@ protected:
 TEST_F(Win32ReelkilnWindowTest, ShowsProgressToTheEndThenTheSavedVideoToPlay)
 {
     Win32ReelkilnWindow& shown = open(frames.settingsFor(12));
-    EXPECT_EQ(textOf(shown.handle()), "Reelkiln: making the video of the latest time-lapse run");
+    EXPECT_EQ(textOf(shown.handle()), "Reelkiln: making the latest run's video");
     EXPECT_NE(text(Control::Purpose).find("Quintarn"), std::string::npos);
     EXPECT_TRUE(::IsWindowVisible(shown.handle()));
     EXPECT_FALSE(::IsWindowEnabled(control(Control::PlayButton)));
@@ -136,7 +136,7 @@ TEST_F(Win32ReelkilnWindowTest, ShowsProgressToTheEndThenTheSavedVideoToPlay)
 
     ASSERT_TRUE(runMessagesUntil([&] { return !shown.logic().working(); }));
     EXPECT_EQ(shown.logic().exitCode(), 0);
-    EXPECT_EQ(textOf(shown.handle()), "Reelkiln: the video of the latest time-lapse run");
+    EXPECT_EQ(textOf(shown.handle()), "Reelkiln: the latest run's video");
     EXPECT_EQ(text(Control::Headline), "Video saved");
     EXPECT_EQ(progressMaximum(), 12);
     EXPECT_EQ(progressValue(), 12);
@@ -187,7 +187,7 @@ TEST_F(Win32ReelkilnWindowTest, SaysWhatWentWrongInItsPlace)
     EXPECT_EQ(shown.logic().exitCode(), 3);
     EXPECT_EQ(text(Control::Headline), "No video made");
     EXPECT_EQ(text(Control::Error),
-              "no frames found in " + utf8FromPath(settings.inputFolder) + ": TimeLapse_001.BMP is missing");
+              "No frames found in " + utf8FromPath(settings.inputFolder) + ": TimeLapse_001.BMP is missing");
     EXPECT_FALSE(isShown(control(Control::Progress)));
     EXPECT_FALSE(::IsWindowEnabled(control(Control::PlayButton)));
     EXPECT_EQ(::GetFocus(), control(Control::CloseButton));
