@@ -158,10 +158,9 @@ void CapturePipeline::watchBus()
     }
 }
 
-GstSamplePtr CapturePipeline::newestFrame(int settleFrames,
-                                          std::chrono::steady_clock::time_point settleDeadline)
+GstSamplePtr CapturePipeline::newestFrame(const PictureArrivals::SaveWait& wait)
 {
-    return newestFrame_.newest(settleFrames, settleDeadline, PictureArrivals::staleAfter(plan_.format));
+    return newestFrame_.newest(wait, PictureArrivals::staleAfter(plan_.format));
 }
 
 GstBusSyncReply CapturePipeline::onBusSync(GstBus*, GstMessage* message, gpointer self)
