@@ -57,10 +57,10 @@ TEST(PictureArrivals, ASyntheticPictureIsSavedWithoutWaitingForAnExposure)
     // would wait for it to settle; a test pattern's has no exposure and takes it at once.
     PictureArrivals arrivals("Test Pattern");
     arrivals.arrived(5.0);
-    int waits = 0;
-    const PictureArrivals::SaveWait wait{1, false, Clock::now() + 1h, [&] { ++waits; }};
+    // A wait entered ends at once, told as a failure, rather than after the hour.
+    const PictureArrivals::SaveWait wait{1, false, Clock::now() + 1h,
+                                         [&] { arrivals.recordFailure("a wait was entered"); }};
     EXPECT_EQ(failureOf([&] { arrivals.awaitSaveable(wait, 1h); }), "");
-    EXPECT_EQ(waits, 0) << "no wait was entered";
 }
 
 TEST(PictureArrivals, ACameraSaveWaitsWithItsWhileWaitingCalledWithoutTheLock)
