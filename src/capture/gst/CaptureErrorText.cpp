@@ -2,6 +2,7 @@
 
 #include "capture/gst/GstPointers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quintarn {
@@ -86,7 +87,9 @@ std::string CaptureErrorText::debugNote(GstMessage* error, const std::string& de
     if (!debug || *debug.get() == '\0') {
         return {};
     }
-    return "GStreamer's debug text of the error of " + deviceName + ": " + debug.get();
+    std::string text = debug.get();
+    std::replace(text.begin(), text.end(), '\n', ' ');  // a line break follows the element's path
+    return "GStreamer's debug text of the error of " + deviceName + ": " + text;
 }
 
 std::string CaptureErrorText::describe(GstMessage* error, const std::string& deviceName)

@@ -4,6 +4,7 @@
 
 #include "capture/gst/GstPointers.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -118,9 +119,11 @@ TEST(CaptureErrorTextTest, UserTextsCarryNoDebugText)
              {".c(", ".cpp(", "/GstPipeline:", "(): ", "poll error", "system error"}) {
             EXPECT_EQ(text.find(debugMark), std::string::npos) << debugMark << " in: " << text;
         }
-        // The debug text is kept for standard error, naming the device.
+        // The debug text is kept for standard error, on one line naming the device.
+        std::string oneLine = c.debug;
+        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
         EXPECT_EQ(CaptureErrorText::debugNote(message.get(), "USB Camera"),
-                  std::string("GStreamer's debug text of the error of USB Camera: ") + c.debug);
+                  "GStreamer's debug text of the error of USB Camera: " + oneLine);
     }
 }
 
