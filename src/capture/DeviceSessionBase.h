@@ -6,6 +6,7 @@
 #include "capture/DeviceControlSet.h"
 #include "capture/DeviceStatusText.h"
 #include "capture/DeviceSwitch.h"
+#include "capture/PictureArrivals.h"
 #include "capture/PreviewSink.h"
 #include "capture/RememberedControlSet.h"
 #include "capture/RestartSchedule.h"
@@ -142,6 +143,20 @@ protected:
         } catch (const CaptureError& error) {
             throw CaptureError(cannotSave(path, error.description()), error.code());
         }
+    }
+
+    // What a save of a device waits for after connecting (see pictureForSave): `settleFrames`
+    // pictures and, where `exposureSettles`, a settled exposure, until `settledBy`. It holds the
+    // window's thread, so meanwhile the preview sink draws each newest picture (drawNewestNow) and
+    // the picture on the window keeps moving; nothing else of the window runs inside the save.
+    PictureArrivals::SaveWait saveWait(int settleFrames, bool exposureSettles,
+                                       Clock::time_point settledBy) const
+    {
+        return {settleFrames, exposureSettles, settledBy, [this] {
+                    if (previewSink_ != nullptr) {
+                        previewSink_->drawNewestNow();
+                    }
+                }};
     }
 
     CaptureEvents& events_;

@@ -54,20 +54,27 @@ void PictureArrivals::awaitFirstPicture(std::chrono::milliseconds timeout)
     }
 }
 
-void PictureArrivals::awaitSaveable(int settleFrames, Clock::time_point settleDeadline,
-                                    Clock::duration staleAfter)
+void PictureArrivals::awaitSaveable(const SaveWait& wait, Clock::duration staleAfter)
 {
     std::unique_lock lock(mutex_);
-    const auto least = static_cast<std::uint64_t>(std::max(1, settleFrames));
-    while (!failed_ && !(count_ >= least && exposure_.settled())) {
+    const auto least = static_cast<std::uint64_t>(std::max(1, wait.settleFrames));
+    while (!failed_ && !(count_ >= least && (!wait.exposureSettles || exposure_.settled()))) {
         // Pictures that stop coming while the exposure settles bring no settled one: the newest
         // is taken (or found stale) once they have been quiet a while.
-        const auto until =
-            count_ >= least ? std::min(settleDeadline, newestTime_ + kQuietWhileSettling) : settleDeadline;
-        if (Clock::now() >= until) {
+        const auto until = count_ >= least ? std::min(wait.settleDeadline, newestTime_ + kQuietWhileSettling)
+                                           : wait.settleDeadline;
+        const auto now = Clock::now();
+        if (now >= until) {
             break;
         }
-        arrivedSignal_.wait_until(lock, until);
+        if (!wait.whileWaiting) {
+            arrivedSignal_.wait_until(lock, until);
+            continue;
+        }
+        arrivedSignal_.wait_until(lock, std::min(until, now + kWaitSlice));
+        lock.unlock();
+        wait.whileWaiting();
+        lock.lock();
     }
     if (failed_) {
         throw CaptureError(failureMessage_);  // names the device

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,13 +42,33 @@ public:
     // CaptureError with the failure, or when no picture came in time.
     void awaitFirstPicture(std::chrono::milliseconds timeout);
 
+    // At most this long between two calls of SaveWait::whileWaiting (40 times a second).
+    static constexpr std::chrono::milliseconds kWaitSlice{25};
+
+    // What a save waits for after connecting.
+    struct SaveWait {
+        int settleFrames = 1;  // pictures to let pass at least
+        // Whether the picture's brightness must settle first: a camera's automatic exposure opens
+        // up after it starts; a synthetic picture (a test pattern) has no exposure to wait for.
+        bool exposureSettles = true;
+        Clock::time_point settleDeadline{};  // waits no longer than this for a settled picture
+        // Called on the waiting thread, without any lock held, at least every kWaitSlice while the
+        // save waits: the caller holds the window's thread and draws the preview meanwhile.
+        std::function<void()> whileWaiting;
+    };
+
     // Returns once the newest picture may be saved. After connecting it waits (until
-    // `settleDeadline`) for at least `settleFrames` pictures and for the picture's brightness to
-    // settle; once settled nothing is waited for. Throws CaptureError when the device failed, sent
-    // no picture, or has sent none for longer than `staleAfter`: a device that has delivered before
-    // and now sends nothing fails at once rather than holding up the window, and saving its old
-    // picture again would hide that it stopped.
-    void awaitSaveable(int settleFrames, Clock::time_point settleDeadline, Clock::duration staleAfter);
+    // `wait.settleDeadline`) for at least `wait.settleFrames` pictures and, where the exposure
+    // settles, for the picture's brightness to settle; once settled nothing is waited for. Throws
+    // CaptureError when the device failed, sent no picture, or has sent none for longer than
+    // `staleAfter`: a device that has delivered before and now sends nothing fails at once rather
+    // than holding up the window, and saving its old picture again would hide that it stopped.
+    void awaitSaveable(const SaveWait& wait, Clock::duration staleAfter);
+    // The same for a camera, with nothing to do while it waits.
+    void awaitSaveable(int settleFrames, Clock::time_point settleDeadline, Clock::duration staleAfter)
+    {
+        awaitSaveable(SaveWait{settleFrames, true, settleDeadline, {}}, staleAfter);
+    }
 
     // How long since the newest picture arrived (since this object was made, before the first).
     Clock::duration silentFor() const;

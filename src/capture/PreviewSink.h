@@ -40,6 +40,11 @@ public:
     // Called on the window's thread when the control's Width/Height changed by itself
     // (AutoSize after a format change), so the window can move and size the preview area.
     virtual void previewAreaChanged() = 0;
+    // Called on the window's thread, about 40 times a second, while the control holds that thread
+    // for a while (a save waiting for a camera's exposure to settle, at most a few seconds): the
+    // sink draws the newest picture it was given at once, without the event loop, which runs no
+    // event meanwhile. Nothing else of the window may run from here.
+    virtual void drawNewestNow() {}
 };
 
 }  // namespace quintarn

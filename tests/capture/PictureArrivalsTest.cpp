@@ -51,6 +51,35 @@ TEST(PictureArrivals, ASaveIsRefusedWithWhatIsWrong)
     }
 }
 
+TEST(PictureArrivals, ASyntheticPictureIsSavedWithoutWaitingForAnExposure)
+{
+    // A dark first picture, as a camera's exposure that has not opened up yet: a camera's save
+    // would wait for it to settle; a test pattern's has no exposure and takes it at once.
+    PictureArrivals arrivals("Test Pattern");
+    arrivals.arrived(5.0);
+    // A wait entered ends at once, told as a failure, rather than after the hour.
+    const PictureArrivals::SaveWait wait{1, false, Clock::now() + 1h,
+                                         [&] { arrivals.recordFailure("a wait was entered"); }};
+    EXPECT_EQ(failureOf([&] { arrivals.awaitSaveable(wait, 1h); }), "");
+}
+
+TEST(PictureArrivals, ACameraSaveWaitsWithItsWhileWaitingCalledWithoutTheLock)
+{
+    // Each slice of the wait hands the thread to whileWaiting, which may tell of pictures and
+    // failures itself (the lock is not held): here the camera fails on the third.
+    PictureArrivals arrivals("Camera");
+    arrivals.arrived(5.0);
+    int waits = 0;
+    const PictureArrivals::SaveWait wait{1, true, Clock::now() + 1h, [&] {
+                                             arrivals.arrived(5.0);
+                                             if (++waits == 3) {
+                                                 arrivals.recordFailure("The camera Camera was disconnected");
+                                             }
+                                         }};
+    EXPECT_EQ(failureOf([&] { arrivals.awaitSaveable(wait, 1h); }), "The camera Camera was disconnected");
+    EXPECT_EQ(waits, 3);
+}
+
 TEST(PictureArrivals, AFailureWakesAWaitingSave)
 {
     PictureArrivals arrivals("Camera");

@@ -16,6 +16,19 @@ void CountingPreviewSink::presentFrame(std::shared_ptr<const PreviewImage> image
     arrived_.notify_all();
 }
 
+void CountingPreviewSink::drawNewestNow()
+{
+    ++drawCalls;
+    const int arrived = pictures();
+    if (arrived > picturesAtLastDraw_) {
+        ++newPicturesDrawn;
+        picturesAtLastDraw_ = arrived;
+    }
+    if (onDraw) {
+        onDraw(drawCalls);
+    }
+}
+
 int CountingPreviewSink::pictures() const
 {
     std::lock_guard lock(mutex_);

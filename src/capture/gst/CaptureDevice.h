@@ -31,6 +31,9 @@ public:
     // Frames to let pass after connecting before a frame is saved: cameras deliver dark pictures
     // while their exposure settles.
     virtual int settleFrames() const = 0;
+    // Whether the first pictures after connecting wait for the exposure to settle: a camera's do;
+    // a synthetic picture (the test pattern) has no exposure, so its first save waits for nothing.
+    virtual bool exposureSettles() const { return true; }
     // The format a first connection uses: for a camera the rule of DefaultVideoFormat
     // (its best picture for a time-lapse).
     virtual VideoFormat defaultFormat() const { return DefaultVideoFormat::among(formats()); }

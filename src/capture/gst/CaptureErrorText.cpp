@@ -2,6 +2,7 @@
 
 #include "capture/gst/GstPointers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quintarn {
@@ -69,15 +70,26 @@ std::string CaptureErrorText::describe(GQuark domain, int code, const std::strin
         if (*rule.clue != '\0' && !contains(message, rule.clue) && !contains(debug, rule.clue)) {
             continue;
         }
-        // The technical text after it: GStreamer's message; its debug text only where the message
-        // leaves the reason out (as v4l2src's "Could not open device" does).
-        std::string details = message;
-        if (*rule.clue != '\0' && !contains(message, rule.clue)) {
-            details += " " + debug;
-        }
-        return sentenceFor(rule, deviceName) + " (" + details + ")";
+        // GStreamer's message after it, for whoever reads further. Its debug text (source files,
+        // lines, element paths) is a developer's: it only chooses the rule (debugNote tells it).
+        return sentenceFor(rule, deviceName) + " (" + message + ")";
     }
     return "The camera " + deviceName + " reported an error (" + message + ")";
+}
+
+std::string CaptureErrorText::debugNote(GstMessage* error, const std::string& deviceName)
+{
+    GError* rawError = nullptr;
+    gchar* rawDebug = nullptr;
+    gst_message_parse_error(error, &rawError, &rawDebug);
+    GErrorPtr parsed(rawError);
+    GCharPtr debug(rawDebug);
+    if (!debug || *debug.get() == '\0') {
+        return {};
+    }
+    std::string text = debug.get();
+    std::replace(text.begin(), text.end(), '\n', ' ');  // a line break follows the element's path
+    return "GStreamer's debug text of the error of " + deviceName + ": " + text;
 }
 
 std::string CaptureErrorText::describe(GstMessage* error, const std::string& deviceName)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace quintarn {
 namespace {
@@ -157,10 +158,9 @@ void CapturePipeline::watchBus()
     }
 }
 
-GstSamplePtr CapturePipeline::newestFrame(int settleFrames,
-                                          std::chrono::steady_clock::time_point settleDeadline)
+GstSamplePtr CapturePipeline::newestFrame(const PictureArrivals::SaveWait& wait)
 {
-    return newestFrame_.newest(settleFrames, settleDeadline, PictureArrivals::staleAfter(plan_.format));
+    return newestFrame_.newest(wait, PictureArrivals::staleAfter(plan_.format));
 }
 
 GstBusSyncReply CapturePipeline::onBusSync(GstBus*, GstMessage* message, gpointer self)
@@ -169,8 +169,13 @@ GstBusSyncReply CapturePipeline::onBusSync(GstBus*, GstMessage* message, gpointe
         // Recorded at once, on the thread that posts it, so a save that waits for a picture
         // learns of the failure without waiting for the window's event loop.
         auto* pipeline = static_cast<CapturePipeline*>(self);
-        pipeline->newestFrame_.recordFailure(
-            CaptureErrorText::describe(message, pipeline->plan_.device->displayName()));
+        const std::string& deviceName = pipeline->plan_.device->displayName();
+        // Once per error (the bus watch sees the same message later): the debug text is for
+        // whoever reads the program's standard error, never for a box or the status line.
+        if (const std::string note = CaptureErrorText::debugNote(message, deviceName); !note.empty()) {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
+        pipeline->newestFrame_.recordFailure(CaptureErrorText::describe(message, deviceName));
     }
     return GST_BUS_PASS;
 }

@@ -63,7 +63,7 @@ public:
 
     // The newest picture for a save; see NewestFrameTap::newest. The picture counts as stale when
     // the device has sent nothing for about 2 s (or three of its frame intervals, if longer).
-    GstSamplePtr newestFrame(int settleFrames, std::chrono::steady_clock::time_point settleDeadline);
+    GstSamplePtr newestFrame(const PictureArrivals::SaveWait& wait);
 
     bool failed() const { return newestFrame_.failed(); }
     // Since the newest picture (or the start, before the first).

@@ -209,7 +209,8 @@ GstSamplePtr DeviceSession::newestFrameFor(const std::string& path)
         if (connectedIsGone()) {
             throw CaptureError(lastFailure_);  // why it is gone, told as every other reason
         }
-        return pipeline_->newestFrame(connectedDevice()->settleFrames(), settledBy);
+        return pipeline_->newestFrame(
+            saveWait(connectedDevice()->settleFrames(), connectedDevice()->exposureSettles(), settledBy));
     });
 }
 

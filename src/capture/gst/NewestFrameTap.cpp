@@ -34,10 +34,9 @@ void NewestFrameTap::attach(GstBin* bin, GstElement* tee)
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
 }
 
-GstSamplePtr NewestFrameTap::newest(int settleFrames, Clock::time_point settleDeadline,
-                                    Clock::duration staleAfter)
+GstSamplePtr NewestFrameTap::newest(const PictureArrivals::SaveWait& wait, Clock::duration staleAfter)
 {
-    arrivals_.awaitSaveable(settleFrames, settleDeadline, staleAfter);
+    arrivals_.awaitSaveable(wait, staleAfter);
     std::unique_lock lock(mutex_);
     if (compressed_.empty()) {
         return GstSamplePtr(gst_sample_ref(newest_.get()));

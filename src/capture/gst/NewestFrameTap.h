@@ -50,7 +50,7 @@ public:
 
     // The newest undamaged picture for a save, once PictureArrivals::awaitSaveable lets it be
     // saved. Throws CaptureError with what is wrong.
-    GstSamplePtr newest(int settleFrames, Clock::time_point settleDeadline, Clock::duration staleAfter);
+    GstSamplePtr newest(const PictureArrivals::SaveWait& wait, Clock::duration staleAfter);
 
     // How long since the newest picture arrived (since the tap was made, before the first).
     Clock::duration silentFor() const { return arrivals_.silentFor(); }

@@ -28,6 +28,7 @@ public:
     GstElementPtr createSource(const VideoFormat& format) override;
     std::unique_ptr<DeviceControlSet> controls(GstElement* runningSource) override;
     int settleFrames() const override;
+    bool exposureSettles() const override { return false; }
 
     struct ControlValues {
         int pattern = kDefaultPattern;

@@ -186,10 +186,9 @@ void MfCaptureStream::flushed()
     flushedSignal_.notify_all();
 }
 
-std::shared_ptr<const PreviewImage>
-MfCaptureStream::newestPicture(int settleFrames, std::chrono::steady_clock::time_point settleDeadline)
+std::shared_ptr<const PreviewImage> MfCaptureStream::newestPicture(const PictureArrivals::SaveWait& wait)
 {
-    arrivals_.awaitSaveable(settleFrames, settleDeadline, PictureArrivals::staleAfter(format_));
+    arrivals_.awaitSaveable(wait, PictureArrivals::staleAfter(format_));
     ComPtr<IMFSample> newest;
     {
         std::lock_guard lock(mutex_);

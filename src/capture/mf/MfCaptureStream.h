@@ -50,8 +50,7 @@ public:
     const VideoFormat& format() const { return format_; }
 
     // The newest picture for a save; see PictureArrivals::awaitSaveable. Throws CaptureError.
-    std::shared_ptr<const PreviewImage> newestPicture(int settleFrames,
-                                                      std::chrono::steady_clock::time_point settleDeadline);
+    std::shared_ptr<const PreviewImage> newestPicture(const PictureArrivals::SaveWait& wait);
 
     bool failed() const { return arrivals_.failed(); }
     std::string failureMessage() const { return arrivals_.failureMessage(); }

@@ -139,7 +139,8 @@ void MfDeviceSession::applySettings()
 std::shared_ptr<const PreviewImage> MfDeviceSession::newestPictureFor(const std::string& path)
 {
     return pictureForSave(path, stream_ != nullptr, [this](Clock::time_point settledBy) {
-        return stream_->newestPicture(connectedDevice()->settleFrames(), settledBy);
+        return stream_->newestPicture(
+            saveWait(connectedDevice()->settleFrames(), connectedDevice()->exposureSettles(), settledBy));
     });
 }
 

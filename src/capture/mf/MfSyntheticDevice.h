@@ -32,6 +32,7 @@ public:
     ComPtr<IMFMediaSource> activate() override;
     std::unique_ptr<DeviceControlSet> controls(IMFMediaSource* runningSource) override;
     int settleFrames() const override { return 1; }  // the very first picture is already the picture
+    bool exposureSettles() const override { return false; }
     VideoFormat defaultFormat(const std::vector<VideoFormat>& offered) const override;
 
     SyntheticPicture& picture() { return *picture_; }

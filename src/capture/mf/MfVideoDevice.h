@@ -33,6 +33,9 @@ public:
     // Pictures to let pass after connecting before one is saved: cameras send dark pictures while
     // their exposure settles.
     virtual int settleFrames() const = 0;
+    // Whether the first pictures after connecting wait for the exposure to settle: a camera's do;
+    // the synthetic colour bars have no exposure, so their first save waits for nothing.
+    virtual bool exposureSettles() const { return true; }
     // The format a first connection uses, among the formats its source offers: for a camera the
     // rule of DefaultVideoFormat (its best picture, for a time-lapse).
     virtual VideoFormat defaultFormat(const std::vector<VideoFormat>& offered) const

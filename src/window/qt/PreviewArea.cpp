@@ -57,6 +57,15 @@ bool PreviewArea::adoptNewestFrame()
     return true;
 }
 
+void PreviewArea::drawNewestNow()
+{
+    // The hand-over posted for this frame stays pending until the event loop runs again; it then
+    // finds nothing new, which is harmless.
+    if (adoptNewestFrame()) {
+        repaint();
+    }
+}
+
 void PreviewArea::previewAreaChanged()
 {
     emit controlSizeChanged();

@@ -29,6 +29,8 @@ public:
     // PreviewSink. presentFrame is called on a streaming thread.
     void presentFrame(std::shared_ptr<const PreviewImage> image) override;
     void previewAreaChanged() override;
+    // Paints the newest frame now (repaint), for a control that holds the window's thread.
+    void drawNewestNow() override;
 
     // Takes this place on the parent and draws pictures so.
     void showAt(const QRect& area, const PreviewDrawing& drawing);

@@ -127,6 +127,16 @@ LRESULT Win32PreviewArea::handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void Win32PreviewArea::drawNewestNow()
+{
+    // The hand-over message posted for this picture stays queued until the message loop runs
+    // again; it then finds nothing new, which is harmless.
+    if (adoptNewestPicture()) {
+        ::InvalidateRect(window_.get(), nullptr, FALSE);
+        ::UpdateWindow(window_.get());
+    }
+}
+
 bool Win32PreviewArea::adoptNewestPicture()
 {
     const PreviewMailbox::Change change = mailbox_.adoptNewest();

@@ -45,6 +45,9 @@ public:
     // PreviewSink. presentFrame is called on a streaming thread.
     void presentFrame(std::shared_ptr<const PreviewImage> image) override;
     void previewAreaChanged() override;
+    // Paints the newest picture now (WM_PAINT sent at once), for a control that holds the
+    // window's thread.
+    void drawNewestNow() override;
 
     // Takes this place on the parent and draws pictures so.
     void showAt(const PixelRect& area, const PreviewDrawing& drawing);

@@ -109,5 +109,47 @@ TEST_F(CaptureControlTest, FirstSavedFrameWaitsForTheExposureToSettle)
         << "the first saved frame is the settled picture, not a black one";
 }
 
+TEST_F(CaptureControlTest, TheTestPatternsFirstSaveWaitsForNoExposure)
+{
+    // Start pressed as soon as the window shows: the pattern's first save comes at once. Had the
+    // save waited for an exposure, the preview would have been drawn from inside it.
+    auto control = makeTestPatternControl();
+    control->SaveFrameDIB(framePath(1));
+    EXPECT_EQ(preview.drawCalls, 0) << "no wait for a settled exposure was entered";
+    const testing::BmpSummary bmp = testing::summarizeBmp(framePath(1));
+    EXPECT_TRUE(bmp.valid);
+    EXPECT_EQ(bmp.width, kPatternWidth);
+}
+
+TEST_F(CaptureControlTest, ACamerasFirstSaveDrawsThePreviewWhileItWaits)
+{
+    // Black at first, as a UVC camera whose automatic exposure is still opening up; it turns white
+    // once the window has drawn the preview five times from inside the save, so the save can end
+    // only through the draws.
+    auto camera = std::make_shared<ScriptedDevice>("Slow Camera",
+                                                   "videotestsrc is-live=true pattern=black name=sensor");
+    auto control = makeControl({camera});
+    ASSERT_EQ(control->DriverCount(), 1);
+    GstElementPtr sensor(gst_bin_get_by_name(GST_BIN(camera->lastSource()), "sensor"));
+    ASSERT_NE(sensor, nullptr);
+    const std::thread::id windowThread = std::this_thread::get_id();
+    bool drawnOnTheWindowsThread = true;
+    preview.onDraw = [&](int calls) {
+        drawnOnTheWindowsThread = drawnOnTheWindowsThread && std::this_thread::get_id() == windowThread;
+        if (calls == 5) {
+            g_object_set(sensor.get(), "pattern", 3 /* white */, nullptr);
+        }
+    };
+    control->SaveFrameDIB(framePath(1));
+    EXPECT_TRUE(drawnOnTheWindowsThread);
+    // The settling takes 0.5 s of steady white at 30 pictures a second: well over ten new ones.
+    EXPECT_GE(preview.newPicturesDrawn, 10) << "the preview kept moving while the save waited";
+    EXPECT_LE(testing::bmpFarthestFrom(framePath(1), {255, 255, 255}), 8)
+        << "the saved frame is the settled picture";
+    const int drawsOfTheFirstSave = preview.drawCalls;
+    control->SaveFrameDIB(framePath(2));
+    EXPECT_EQ(preview.drawCalls, drawsOfTheFirstSave) << "a settled camera's save waits for nothing";
+}
+
 }  // namespace
 }  // namespace quintarn

@@ -9,7 +9,11 @@
 #include "capture/mf/MfDeviceCatalog.h"
 #include "support/FileContents.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -239,6 +243,63 @@ TEST_F(MfControlTest, CapturingIntoAFileIsRefusedInPlainWords)
     }
     control->SaveFrameDIB(framePath(1));
     EXPECT_TRUE(testing::summarizeBmp(framePath(1)).valid) << "the device goes on";
+}
+
+TEST_F(MfControlTest, TheColourBarsFirstSaveWaitsForNoExposure)
+{
+    // Start pressed as soon as the window shows: the bars' first save comes at once. Had the save
+    // waited for an exposure, the preview would have been drawn from inside it.
+    auto control = makeControl({MfSyntheticDevice::forTestPattern()});
+    control->SaveFrameDIB(framePath(1));
+    EXPECT_EQ(preview.drawCalls, 0) << "no wait for a settled exposure was entered";
+    EXPECT_TRUE(testing::summarizeBmp(framePath(1)).valid);
+}
+
+// Black until woken, then still colour bars: a camera whose automatic exposure opens up late.
+class WakingBars : public ColourBarsPicture {
+public:
+    WakingBars() : ColourBarsPicture(0) {}
+    bool paint(std::uint64_t number, int width, int height, std::uint8_t* rows, int strideBytes) override
+    {
+        if (awake) {
+            return ColourBarsPicture::paint(number, width, height, rows, strideBytes);
+        }
+        std::fill(rows, rows + static_cast<std::ptrdiff_t>(strideBytes) * height, std::uint8_t{0});
+        return true;
+    }
+    std::atomic<bool> awake{false};
+};
+
+class WakingCamera : public MfSyntheticDevice {
+public:
+    explicit WakingCamera(std::shared_ptr<WakingBars> bars)
+        : MfSyntheticDevice("Camera", std::move(bars), VideoFormat{"BGRx", 320, 240, 30, 1})
+    {
+    }
+    bool exposureSettles() const override { return true; }
+};
+
+TEST_F(MfControlTest, ACamerasFirstSaveDrawsThePreviewWhileItWaits)
+{
+    // The camera wakes once the window has drawn the preview five times from inside the save, so
+    // the save can end with the bars only through the draws.
+    auto bars = std::make_shared<WakingBars>();
+    auto control = makeControl({std::make_shared<WakingCamera>(bars)});
+    const std::thread::id windowThread = std::this_thread::get_id();
+    bool drawnOnTheWindowsThread = true;
+    preview.onDraw = [&](int calls) {
+        drawnOnTheWindowsThread = drawnOnTheWindowsThread && std::this_thread::get_id() == windowThread;
+        if (calls == 5) {
+            bars->awake = true;
+        }
+    };
+    control->SaveFrameDIB(framePath(1));
+    EXPECT_TRUE(drawnOnTheWindowsThread);
+    // The settling takes 0.5 s of steady bars at 30 pictures a second: well over ten new ones.
+    EXPECT_GE(preview.newPicturesDrawn, 10) << "the preview kept moving while the save waited";
+    const int middleOfTheFirstBar = 320 / 14;
+    EXPECT_EQ(testing::bmpPixel(framePath(1), middleOfTheFirstBar, 120), barColour(middleOfTheFirstBar, 320))
+        << "the saved frame is the settled picture, not a black one";
 }
 
 }  // namespace

@@ -98,6 +98,25 @@ TEST(PreviewArea, APaintShowsTheNewestFrameBeforeItsHandOverRuns)
     EXPECT_EQ(area.shownImage(), lent);
 }
 
+TEST(PreviewArea, WhileTheControlHoldsTheWindowsThreadEachNewFrameIsPaintedAtOnce)
+{
+    // A save waiting for a camera's exposure holds the window's thread: the control asks the area
+    // to draw, and no event runs in between, so the hand-overs stay queued.
+    WindowTestRig rig;
+    PreviewArea& area = rig.open().previewArea();
+    rig.processEvents();
+    const int paintsBefore = area.picturePaintCount();
+    for (int frame = 1; frame <= 3; ++frame) {
+        auto image = solidImage(64, 48, 0, 0, static_cast<std::uint8_t>(60 * frame));
+        area.presentFrame(image);
+        area.drawNewestNow();
+        EXPECT_EQ(area.shownImage(), image) << "frame " << frame;
+        EXPECT_EQ(area.picturePaintCount(), paintsBefore + frame) << "frame " << frame;
+    }
+    area.drawNewestNow();
+    EXPECT_EQ(area.picturePaintCount(), paintsBefore + 3) << "no new frame, no paint";
+}
+
 TEST(PreviewArea, DrawsByStretchAndCentreSettings)
 {
     struct Case {
