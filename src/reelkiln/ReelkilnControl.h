@@ -10,7 +10,7 @@ enum class ReelkilnControl {
     Progress,       // the progress bar
     TimeLeft,       // the video's size and name at first, then the time left
     VideoPath,      // the saved video's path, to read and to select
-    MissingFrames,  // "1 frame was missing (TimeLapse_005.BMP)."
+    MissingFrames,  // "1 frame was missing: frame 5."
     Error,          // what went wrong (in red)
     UnopenedPath,   // the path the desktop could not open, in a read-only box to copy it from
     Details,        // the log of frames used, missing and left out

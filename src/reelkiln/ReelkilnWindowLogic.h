@@ -109,7 +109,7 @@ private:
     int progressMaximum_ = 1;
     std::filesystem::path video_;     // the result: what Play opens
     std::filesystem::path original_;  // the video as taken, when the result is its smoothed copy
-    std::string missingSummary_;      // from the frame choice, e.g. "1 frame was missing (...)."
+    std::string missingSummary_;      // from the frame choice, e.g. "1 frame was missing: frame 5."
 };
 
 }  // namespace quintarn::reelkiln

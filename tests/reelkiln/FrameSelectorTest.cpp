@@ -635,7 +635,7 @@ TEST_F(RunRecordSelectionTest, TakesExactlyTheFramesItSavedAndNamesEachLostOneWi
         lines[4].starts_with("Left out TimeLapse_006.BMP to TimeLapse_010.BMP (5 frames): not a frame of "
                              "the latest run, started "))
         << lines[4];
-    EXPECT_EQ(selection.describeMissing(), "2 frames were missing (TimeLapse_003.BMP to TimeLapse_004.BMP).");
+    EXPECT_EQ(selection.describeMissing(), "2 frames were missing: frames 3 to 4.");
 }
 
 TEST_F(RunRecordSelectionTest, FramesLostForOneCauseAreOneStretchWithTheFirstOnesText)
