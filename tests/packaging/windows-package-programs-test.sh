@@ -2,7 +2,9 @@
 # The .zip's programs as handed out: cpack's package of the Windows build, unpacked, holds
 # quintarn.exe and Reelkiln.exe without debugging sections (stripped: 5 to 6 MB each less to
 # download), while the build's own copies in bin/ keep them for reading a crash. Read with the
-# toolchain's objdump.
+# toolchain's objdump. And quintarn.exe imports no Media Foundation DLL, which it loads at run time
+# (MediaFoundationLibrary), so that it starts on Windows N editions without it and says what is
+# missing.
 # Usage: windows-package-programs-test.sh <the Windows build folder> <objdump>
 set -euo pipefail
 build=$(readlink -f "${1:?usage: windows-package-programs-test.sh <build folder> <objdump>}")
@@ -30,4 +32,9 @@ for program in quintarn.exe Reelkiln.exe; do
   [ -n "$(debugSections "$build/bin/$program")" ] || fail "the build's own $program has no debugging sections left"
   echo "$program: $(stat -c %s "$packed") bytes in the package, $(stat -c %s "$build/bin/$program") in bin/"
 done
+imports=$("$objdump" -p "$build/bin/quintarn.exe" | awk '/DLL Name:/ {print $3}')
+[ -n "$imports" ] || fail "quintarn.exe lists no imports at all"
+mediaFoundation=$(echo "$imports" | grep -iE '^(mf|mfplat|mfreadwrite)\.dll$' || true)
+[ -z "$mediaFoundation" ] || fail "quintarn.exe imports $(echo "$mediaFoundation" | tr '\n' ' ')"
+echo "quintarn.exe imports: $(echo "$imports" | tr '\n' ' ')"
 [ "$failures" = 0 ]
