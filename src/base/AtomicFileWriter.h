@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/HeldFilePatience.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -35,6 +37,11 @@ using FilePiece = iovec;
 // without commit(), or any failure before the rename, removes the temporary file and leaves an
 // older file of that name untouched. Paths are UTF-8.
 //
+// On Windows a file another program holds open (a virus scanner's or a viewer's look at the older
+// frame) refuses the rename and the removal of the temporary file for a moment: both are tried
+// again for as long as `patience` allows (HeldFilePatience: a few seconds) before the failure is
+// reported. POSIX systems rename and remove open files, so there it is never needed.
+//
 // A folder flush that fails after the rename throws as well: the new file is then in place (an
 // older one replaced), but the disk did not confirm that its name will outlive a power cut, so a
 // caller must not count it as safely saved. The file is left where it is; it is the only copy.
@@ -46,7 +53,7 @@ using FilePiece = iovec;
 // (see FileSizeSignalBlock). Use a writer on one thread only.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string finalPath);
+    explicit AtomicFileWriter(std::string finalPath, HeldFilePatience patience = HeldFilePatience());
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -79,6 +86,9 @@ private:
     void writeAll(const void* bytes, std::size_t count);
     void flushGathered();
 
+    void deleteTemporaryFile();
+
+    HeldFilePatience patience_;
     std::wstring finalWidePath_;  // what the wide entry points take
     std::wstring temporaryWidePath_;
     UniqueHandle file_;

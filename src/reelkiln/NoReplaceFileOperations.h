@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/HeldFilePatience.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -8,7 +10,9 @@ namespace quintarn::reelkiln {
 // The few file operations that never replace a file, in the system's own calls: the standard
 // library has no exclusive create and no rename that refuses an existing name. Each returns an
 // empty error_code on success; std::errc::file_exists when the name is taken; else the system's
-// error, whose message() says why in the user's words.
+// error, whose message() says why in the user's words. On Windows, where a program holding a file
+// open (a virus scanner's look at the new video) refuses its rename and its deletion for a moment,
+// those are tried again for as long as `patience` allows; POSIX systems never refuse them.
 class NoReplaceFileOperations {
 public:
     // Creates an empty file of that name, ours alone even with other programs creating files in
@@ -17,10 +21,14 @@ public:
 
     // Gives `from` the name `to` unless `to` exists, in one step.
     static std::error_code renameWithoutReplacing(const std::filesystem::path& from,
-                                                  const std::filesystem::path& to);
+                                                  const std::filesystem::path& to,
+                                                  const HeldFilePatience& patience);
 
     // Waits until the file's contents are on the disk.
-    static std::error_code flushToDisk(const std::filesystem::path& file);
+    static std::error_code flushToDisk(const std::filesystem::path& file, const HeldFilePatience& patience);
+
+    // Deletes the file; a name that is not there is no error.
+    static std::error_code remove(const std::filesystem::path& file, const HeldFilePatience& patience);
 
     // Waits until the folder's list of names is on the disk, where the system keeps it apart from
     // the files; best effort, as a name already renamed cannot be taken back.

@@ -39,9 +39,10 @@ std::string randomTag()
 }
 
 // Gives `from` the name `to` unless `to` exists, in one step. False when `to` exists.
-bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
+                            const HeldFilePatience& patience)
 {
-    const std::error_code error = NoReplaceFileOperations::renameWithoutReplacing(from, to);
+    const std::error_code error = NoReplaceFileOperations::renameWithoutReplacing(from, to, patience);
     if (error == std::errc::file_exists) {
         return false;
     }
@@ -53,8 +54,9 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
 
 }  // namespace
 
-VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFilePolicy policy)
-    : intendedPath_(std::move(intendedPath)), policy_(policy)
+VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFilePolicy policy,
+                                 HeldFilePatience patience)
+    : intendedPath_(std::move(intendedPath)), policy_(policy), patience_(std::move(patience))
 {
     if (std::filesystem::is_directory(intendedPath_)) {
         throwCannotWrite(intendedPath_, "it is a folder; give the video's file name");
@@ -96,8 +98,8 @@ VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFil
 VideoOutputFile::~VideoOutputFile()
 {
     if (!published_ && !temporaryPath_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(temporaryPath_, ignored);
+        // What cannot be removed even after waiting is left to the next start's sweep.
+        NoReplaceFileOperations::remove(temporaryPath_, patience_);
     }
 }
 
@@ -130,13 +132,13 @@ std::filesystem::path VideoOutputFile::numberedVariant(const std::filesystem::pa
 
 std::filesystem::path VideoOutputFile::publish()
 {
-    if (const std::error_code error = NoReplaceFileOperations::flushToDisk(temporaryPath_)) {
+    if (const std::error_code error = NoReplaceFileOperations::flushToDisk(temporaryPath_, patience_)) {
         throwCannotWrite(intendedPath_, error.message());
     }
     const int lastNumber = policy_ == ExistingFilePolicy::AddNumber ? mostNumberedVariants : 1;
     for (int number = 1; number <= lastNumber; ++number) {
         const std::filesystem::path name = numberedVariant(intendedPath_, number);
-        if (renameWithoutReplacing(temporaryPath_, name)) {
+        if (renameWithoutReplacing(temporaryPath_, name, patience_)) {
             published_ = true;
             // The new name itself must survive a crash too.
             NoReplaceFileOperations::flushFolderToDisk(name.parent_path().empty() ? "." : name.parent_path());

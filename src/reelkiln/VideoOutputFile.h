@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FileLock.h"
+#include "base/HeldFilePatience.h"
 
 #include <filesystem>
 #include <memory>
@@ -17,12 +18,15 @@ enum class ExistingFilePolicy {
 // The file a video is written to: first an unfinished stand-in beside the final name (hidden,
 // ".<name>.part-XXXXXX"), which takes the final name only when the video is complete. Taking the
 // name is one atomic step that fails when the name exists, so nothing is ever overwritten, and two
-// Reelkilns finishing at once end up with two names. A stand-in not published is removed.
+// Reelkilns finishing at once end up with two names. A stand-in not published is removed. Where a
+// program holding the stand-in open refuses its rename or its removal for a moment (a virus
+// scanner on Windows), both wait for it as long as `patience` allows.
 class VideoOutputFile {
 public:
     // Creates the stand-in. Throws ReelkilnError "cannot write <name>: <reason>" when the folder
     // cannot take it, or, with Refuse, when the name is taken.
-    VideoOutputFile(std::filesystem::path intendedPath, ExistingFilePolicy policy);
+    VideoOutputFile(std::filesystem::path intendedPath, ExistingFilePolicy policy,
+                    HeldFilePatience patience = HeldFilePatience());
     ~VideoOutputFile();
     VideoOutputFile(const VideoOutputFile&) = delete;
     VideoOutputFile& operator=(const VideoOutputFile&) = delete;
@@ -44,6 +48,7 @@ public:
 private:
     std::filesystem::path intendedPath_;
     ExistingFilePolicy policy_;
+    HeldFilePatience patience_;
     std::filesystem::path temporaryPath_;
     bool published_ = false;
 #ifndef _WIN32

@@ -7,7 +7,9 @@
 #include "base/win32/WindowsErrorText.h"
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
+#include "support/win32/FileHolder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,10 +28,22 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
     return names;
 }
 
-std::string failureOf(const std::string& path, const std::string& text)
+using std::chrono::milliseconds;
+
+// Patience on a virtual clock: the pauses only add up, and nothing sleeps.
+struct VirtualPatience {
+    HeldFilePatience patience()
+    {
+        return HeldFilePatience([this](milliseconds length) { waited += length; }, HeldFilePatience::kTotal);
+    }
+    milliseconds waited{0};
+};
+
+std::string failureOf(const std::string& path, const std::string& text,
+                      HeldFilePatience patience = HeldFilePatience())
 {
     try {
-        AtomicFileWriter file(path);
+        AtomicFileWriter file(path, std::move(patience));
         file.write(text.data(), text.size());
         file.commit();
     } catch (const OperationError& error) {
@@ -68,7 +82,8 @@ TEST(AtomicFileWriterWindows, AFailureNamesPathAndCauseAndKeepsTheOldFile)
         UniqueHandle held(::CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
-        const std::string failure = failureOf(utf8FromPath(path), "new frame");
+        VirtualPatience clock;
+        const std::string failure = failureOf(utf8FromPath(path), "new frame", clock.patience());
         EXPECT_EQ(failure.rfind("Cannot write " + utf8FromPath(path) + ": ", 0), 0u) << failure;
         EXPECT_GT(failure.size(), ("Cannot write " + utf8FromPath(path) + ": ").size())
             << "the cause is given";
@@ -79,6 +94,52 @@ TEST(AtomicFileWriterWindows, AFailureNamesPathAndCauseAndKeepsTheOldFile)
     const auto missing = utf8FromPath(temp.path() / "Images" / "frame.BMP");
     EXPECT_EQ(failureOf(missing, "new frame"),
               "Cannot write " + missing + ": " + windowsErrorText(ERROR_PATH_NOT_FOUND));
+}
+
+// A viewer or a scanner holding the older frame open (sharing reading and writing, not deleting)
+// refuses the rename over it until it lets go.
+TEST(AtomicFileWriterWindows, WaitsForAnotherProgramToLetGoOfTheOldFile)
+{
+    testing::TemporaryFolder temp;
+    const auto path = temp.path() / "TimeLapse_001.BMP";
+    testing::writeFile(path, "old frame");
+    testing::FileHolder viewer(path, milliseconds(300));
+    ASSERT_EQ(viewer.waitUntilHeld(), "held");
+
+    // Real pauses, counted: the other program lets go in its own time.
+    milliseconds waited{0};
+    const HeldFilePatience counted(
+        [&waited](milliseconds length) {
+            waited += length;
+            ::Sleep(static_cast<DWORD>(length.count()));
+        },
+        HeldFilePatience::kTotal);
+    EXPECT_EQ(failureOf(utf8FromPath(path), "new frame", counted), "");
+    EXPECT_GT(waited, milliseconds(0)) << "the first rename met the held file";
+    EXPECT_LT(waited, HeldFilePatience::kTotal);
+    EXPECT_EQ(testing::fileText(path), "new frame");
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"TimeLapse_001.BMP"});
+}
+
+TEST(AtomicFileWriterWindows, GivesUpOnAFileHeldBeyondItsPatienceAndLeavesNoTemporary)
+{
+    testing::TemporaryFolder temp;
+    const auto path = temp.path() / "TimeLapse_001.BMP";
+    testing::writeFile(path, "old frame");
+    testing::FileHolder viewer(path, std::nullopt);
+    ASSERT_EQ(viewer.waitUntilHeld(), "held");
+
+    VirtualPatience clock;
+    const std::string failure = failureOf(utf8FromPath(path), "new frame", clock.patience());
+    EXPECT_EQ(clock.waited, HeldFilePatience::kTotal) << "it waited its whole patience";
+    const std::string prefix = "Cannot write " + utf8FromPath(path) + ": ";
+    EXPECT_TRUE(failure == prefix + windowsErrorText(ERROR_ACCESS_DENIED) ||
+                failure == prefix + windowsErrorText(ERROR_SHARING_VIOLATION))
+        << failure;
+    viewer.end();
+    EXPECT_EQ(testing::fileText(path), "old frame");
+    EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"TimeLapse_001.BMP"})
+        << "no temporary file may remain";
 }
 
 TEST(AtomicFileWriterWindows, NamesBeyondTheCodePageAreWrittenAsGiven)

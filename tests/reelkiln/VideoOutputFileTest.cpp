@@ -4,11 +4,18 @@
 #include "support/FileContents.h"
 #include "support/TemporaryFolder.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "base/win32/WindowsErrorText.h"
+#include "support/win32/FileHolder.h"
+
+#include <windows.h>
+#else
 #include "support/ForkedChild.h"
 
 #include <unistd.h>
@@ -176,6 +183,64 @@ TEST_F(VideoOutputFileTest, SaysWhenAFolderIsReadOnly)
     });
     EXPECT_EQ(outcome, "cannot write " + video.string() + ": Permission denied");
     EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+#endif
+
+#ifdef _WIN32
+using std::chrono::milliseconds;
+
+// A virus scanner looks at the new video for a moment (sharing reading and writing, not deleting),
+// which refuses the stand-in's rename until it lets go.
+TEST_F(VideoOutputFileTest, WaitsForAScannerLookingAtTheNewVideo)
+{
+    milliseconds waited{0};
+    const HeldFilePatience counted(
+        [&waited](milliseconds length) {
+            waited += length;
+            ::Sleep(static_cast<DWORD>(length.count()));
+        },
+        HeldFilePatience::kTotal);
+    VideoOutputFile output(video, ExistingFilePolicy::AddNumber, counted);
+    writeText(output.temporaryPath(), "video");
+    quintarn::testing::FileHolder scanner(output.temporaryPath(), milliseconds(300));
+    ASSERT_EQ(scanner.waitUntilHeld(), "held");
+
+    EXPECT_EQ(output.publish(), video);
+    EXPECT_GT(waited, milliseconds(0)) << "the first rename met the held file";
+    EXPECT_EQ(quintarn::testing::fileText(video), "video");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"TimeLapse_20250101-120000.mp4"});
+}
+
+// A scanner that holds the stand-in beyond the patience gets a clear failure; the stand-in is
+// removed once it lets go, so nothing unfinished is left.
+TEST_F(VideoOutputFileTest, AFileHeldBeyondThePatienceFailsAndLeavesNoStandIn)
+{
+    std::string failure;
+    {
+        std::optional<quintarn::testing::FileHolder> scanner;
+        milliseconds waited{0};
+        // Virtual time: the scanner lets go once the rename's whole patience has passed.
+        const HeldFilePatience virtualClock(
+            [&](milliseconds length) {
+                waited += length;
+                if (waited > HeldFilePatience::kTotal) {
+                    scanner->end();
+                }
+            },
+            HeldFilePatience::kTotal);
+        VideoOutputFile output(video, ExistingFilePolicy::AddNumber, virtualClock);
+        writeText(output.temporaryPath(), "video");
+        scanner.emplace(output.temporaryPath(), std::nullopt);
+        ASSERT_EQ(scanner->waitUntilHeld(), "held");
+        try {
+            output.publish();
+        } catch (const ReelkilnError& error) {
+            failure = error.what();
+        }
+        EXPECT_EQ(waited, HeldFilePatience::kTotal) << "the rename waited its whole patience";
+    }
+    EXPECT_EQ(failure, "cannot write " + video.string() + ": " + windowsErrorText(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(namesIn(folder.path()).empty()) << "the stand-in is removed";
 }
 #endif
 

@@ -38,7 +38,9 @@ std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)
     return (finalPath.parent_path() / ("." + finalPath.filename().string() + temporaryNameSuffix())).string();
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string finalPath) : finalPath_(std::move(finalPath))
+AtomicFileWriter::AtomicFileWriter(std::string finalPath,
+                                   HeldFilePatience /*POSIX renames and removes open files*/)
+    : finalPath_(std::move(finalPath))
 {
     // O_EXCL with a random name: never open a file someone else placed there.
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {

@@ -2,6 +2,7 @@
 
 #include "base/OperationError.h"
 #include "base/TemporaryNameSuffix.h"
+#include "base/win32/HeldFileRetry.h"
 #include "base/win32/Utf16Text.h"
 #include "base/win32/WindowsErrorText.h"
 
@@ -37,7 +38,8 @@ std::string AtomicFileWriter::temporaryNameBeside(const std::string& path)
     return folder + "." + name + temporaryNameSuffix();
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string finalPath) : finalPath_(std::move(finalPath))
+AtomicFileWriter::AtomicFileWriter(std::string finalPath, HeldFilePatience patience)
+    : finalPath_(std::move(finalPath)), patience_(std::move(patience))
 {
     try {
         finalWidePath_ = utf16FromUtf8(finalPath_);
@@ -67,14 +69,21 @@ AtomicFileWriter::~AtomicFileWriter()
 {
     if (!committed_) {
         file_.reset();
-        ::DeleteFileW(temporaryWidePath_.c_str());
+        deleteTemporaryFile();
     }
+}
+
+void AtomicFileWriter::deleteTemporaryFile()
+{
+    // A scanner looking at the new file keeps it from being deleted until it lets go. What still
+    // fails after that is left to the next start's sweep of stale temporaries.
+    retryWhileHeld(patience_, [this] { return ::DeleteFileW(temporaryWidePath_.c_str()); });
 }
 
 void AtomicFileWriter::removeTemporaryFile()
 {
     file_.reset();
-    ::DeleteFileW(temporaryWidePath_.c_str());
+    deleteTemporaryFile();
     committed_ = true;  // nothing left to remove
 }
 
@@ -144,10 +153,14 @@ void AtomicFileWriter::commit()
     if (!::CloseHandle(file_.release())) {
         fail(static_cast<int>(::GetLastError()));
     }
-    // WRITE_THROUGH: returns once the new name is on the disk, so no folder needs flushing.
-    if (!::MoveFileExW(temporaryWidePath_.c_str(), finalWidePath_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(static_cast<int>(::GetLastError()));
+    // WRITE_THROUGH: returns once the new name is on the disk, so no folder needs flushing. A
+    // program holding the new file or the older one open refuses the move until it lets go.
+    const DWORD moveError = retryWhileHeld(patience_, [this] {
+        return ::MoveFileExW(temporaryWidePath_.c_str(), finalWidePath_.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    });
+    if (moveError != 0) {
+        fail(static_cast<int>(moveError));
     }
     committed_ = true;
 }

@@ -1,5 +1,6 @@
 #include "capture/mf/MediaFoundationStartup.h"
 
+#include "capture/mf/MediaFoundationLibrary.h"
 #include "capture/mf/MfError.h"
 
 #include <mfapi.h>
@@ -8,12 +9,14 @@ namespace quintarn {
 
 MediaFoundationStartup::MediaFoundationStartup()
 {
-    MfError::check(::MFStartup(MF_VERSION, MFSTARTUP_NOSOCKET), "Media Foundation cannot start");
+    // Loading it first: where it is missing, the user learns what to install (CaptureError).
+    MfError::check(MediaFoundationLibrary::forProcess().startup(MF_VERSION, MFSTARTUP_NOSOCKET),
+                   "Media Foundation cannot start");
 }
 
 MediaFoundationStartup::~MediaFoundationStartup()
 {
-    ::MFShutdown();
+    MediaFoundationLibrary::forProcess().shutdown();
 }
 
 }  // namespace quintarn

@@ -8,8 +8,8 @@ namespace quintarn {
 // first, in the window thread's single-threaded apartment (see ComApartment; Media Foundation's
 // objects work from any apartment and call back on threads of their own), then MFStartup;
 // MFShutdown and the apartment's end when it goes. Pairs nest, so each part that uses Media
-// Foundation may hold one. Throws CaptureError when Media Foundation cannot start (Windows
-// editions without the media features).
+// Foundation may hold one. Throws CaptureError when Media Foundation is missing (Windows N
+// editions without the Media Feature Pack: MediaFoundationLibrary::missingText) or cannot start.
 class MediaFoundationStartup {
 public:
     MediaFoundationStartup();

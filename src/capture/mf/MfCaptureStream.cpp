@@ -4,6 +4,7 @@
 #include "capture/PackedBgrBrightness.h"
 #include "capture/VideoFormatOrder.h"
 #include "capture/mf/BgrxConversion.h"
+#include "capture/mf/MediaFoundationLibrary.h"
 #include "capture/mf/MfError.h"
 #include "capture/mf/MfVideoTypes.h"
 
@@ -30,14 +31,15 @@ MfCaptureStream::MfCaptureStream(ComPtr<IMFMediaSource> source, std::string devi
     const std::string what = "Cannot read pictures from " + deviceName_;
     callback_ = ReaderCallback::create(*this);
     ComPtr<IMFAttributes> attributes;
-    MfError::check(::MFCreateAttributes(attributes.put(), 3), what);
+    MfError::check(MediaFoundationLibrary::forProcess().createAttributes(attributes.put(), 3), what);
     MfError::check(attributes->SetUnknown(MF_SOURCE_READER_ASYNC_CALLBACK, callback_.get()), what);
     // Decoders and the colour converter for formats BgrxConversion does not read.
     MfError::check(attributes->SetUINT32(MF_SOURCE_READER_ENABLE_VIDEO_PROCESSING, TRUE), what);
     // The stream shuts the source down itself, after the reader has let go of it.
     MfError::check(attributes->SetUINT32(MF_SOURCE_READER_DISCONNECT_MEDIASOURCE_ON_SHUTDOWN, TRUE), what);
     try {
-        MfError::check(::MFCreateSourceReaderFromMediaSource(source_.get(), attributes.get(), reader_.put()),
+        MfError::check(MediaFoundationLibrary::forProcess().createSourceReaderFromMediaSource(
+                           source_.get(), attributes.get(), reader_.put()),
                        what);
         listFormats();
     } catch (...) {

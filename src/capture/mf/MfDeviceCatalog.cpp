@@ -1,6 +1,7 @@
 #include "capture/mf/MfDeviceCatalog.h"
 
 #include "capture/TestPatternSetting.h"
+#include "capture/mf/MediaFoundationLibrary.h"
 #include "capture/mf/MfCameraDevice.h"
 #include "capture/mf/MfError.h"
 #include "capture/mf/MfSyntheticDevice.h"
@@ -14,13 +15,13 @@ std::vector<std::shared_ptr<MfVideoDevice>> MfDeviceCatalog::cameras()
 {
     const std::string what = "Cannot list the video capture devices";
     ComPtr<IMFAttributes> query;
-    MfError::check(::MFCreateAttributes(query.put(), 1), what);
+    MfError::check(MediaFoundationLibrary::forProcess().createAttributes(query.put(), 1), what);
     MfError::check(
         query->SetGUID(MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE, MF_DEVSOURCE_ATTRIBUTE_SOURCE_TYPE_VIDCAP_GUID),
         what);
     IMFActivate** list = nullptr;
     UINT32 count = 0;
-    MfError::check(::MFEnumDeviceSources(query.get(), &list, &count), what);
+    MfError::check(MediaFoundationLibrary::forProcess().enumDeviceSources(query.get(), &list, &count), what);
     // The list and each entry are ours to release.
     std::vector<ComPtr<IMFActivate>> activations;
     for (UINT32 i = 0; i < count; ++i) {

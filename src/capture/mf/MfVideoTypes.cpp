@@ -1,6 +1,7 @@
 #include "capture/mf/MfVideoTypes.h"
 
 #include "capture/CaptureError.h"
+#include "capture/mf/MediaFoundationLibrary.h"
 #include "capture/mf/MfError.h"
 
 #include <cctype>
@@ -133,7 +134,7 @@ ComPtr<IMFMediaType> MfVideoTypes::typeFor(const VideoFormat& format)
     }
     ComPtr<IMFMediaType> type;
     const std::string what = "Cannot describe " + format.describe() + " to Media Foundation";
-    MfError::check(::MFCreateMediaType(type.put()), what);
+    MfError::check(MediaFoundationLibrary::forProcess().createMediaType(type.put()), what);
     MfError::check(type->SetGUID(MF_MT_MAJOR_TYPE, MFMediaType_Video), what);
     MfError::check(type->SetGUID(MF_MT_SUBTYPE, *subtype), what);
     MfError::check(MFSetAttributeSize(type.get(), MF_MT_FRAME_SIZE, static_cast<UINT32>(format.width),

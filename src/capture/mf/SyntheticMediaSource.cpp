@@ -1,5 +1,6 @@
 #include "capture/mf/SyntheticMediaSource.h"
 
+#include "capture/mf/MediaFoundationLibrary.h"
 #include "capture/mf/MfError.h"
 #include "capture/mf/MfVideoTypes.h"
 
@@ -36,7 +37,7 @@ SyntheticMediaSource::~SyntheticMediaSource()
 void SyntheticMediaSource::build()
 {
     const std::string what = "Cannot make the synthetic video source";
-    MfError::check(::MFCreateEventQueue(events_.put()), what);
+    MfError::check(MediaFoundationLibrary::forProcess().createEventQueue(events_.put()), what);
     std::vector<ComPtr<IMFMediaType>> types;
     for (const VideoFormat& format : picture_->formats()) {
         types.push_back(MfVideoTypes::typeFor(format));
@@ -46,16 +47,19 @@ void SyntheticMediaSource::build()
         typePointers.push_back(type.get());
     }
     ComPtr<IMFStreamDescriptor> streamDescriptor;
-    MfError::check(::MFCreateStreamDescriptor(0, static_cast<DWORD>(typePointers.size()), typePointers.data(),
-                                              streamDescriptor.put()),
-                   what);
+    MfError::check(
+        MediaFoundationLibrary::forProcess().createStreamDescriptor(
+            0, static_cast<DWORD>(typePointers.size()), typePointers.data(), streamDescriptor.put()),
+        what);
     ComPtr<IMFMediaTypeHandler> handler;
     MfError::check(streamDescriptor->GetMediaTypeHandler(handler.put()), what);
     if (!types.empty()) {
         MfError::check(handler->SetCurrentMediaType(types.front().get()), what);
     }
     IMFStreamDescriptor* descriptors[] = {streamDescriptor.get()};
-    MfError::check(::MFCreatePresentationDescriptor(1, descriptors, presentation_.put()), what);
+    MfError::check(MediaFoundationLibrary::forProcess().createPresentationDescriptor(1, descriptors,
+                                                                                     presentation_.put()),
+                   what);
     MfError::check(presentation_->SelectStream(0), what);
     stream_ = SyntheticMediaStream::create(this, streamDescriptor.get(), picture_);
     if (!stream_) {

@@ -1,6 +1,7 @@
 #include "capture/mf/SyntheticMediaStream.h"
 
 #include "base/win32/ComApartment.h"
+#include "capture/mf/MediaFoundationLibrary.h"
 #include "capture/mf/MfVideoTypes.h"
 #include "capture/mf/SyntheticPixelLayout.h"
 
@@ -23,7 +24,7 @@ ComPtr<SyntheticMediaStream> SyntheticMediaStream::create(IMFMediaSource* source
                                                           std::shared_ptr<SyntheticPicture> picture)
 {
     ComPtr<IMFMediaEventQueue> events;
-    if (FAILED(::MFCreateEventQueue(events.put()))) {
+    if (FAILED(MediaFoundationLibrary::forProcess().createEventQueue(events.put()))) {
         return {};
     }
     return ComPtr<SyntheticMediaStream>::adopt(
@@ -155,7 +156,8 @@ ComPtr<IMFSample> SyntheticMediaStream::makeSample(std::uint64_t number)
     }
     const std::size_t bytes = MfVideoTypes::pictureBytes(format);
     ComPtr<IMFMediaBuffer> buffer;
-    if (FAILED(::MFCreateMemoryBuffer(static_cast<DWORD>(bytes), buffer.put()))) {
+    if (FAILED(MediaFoundationLibrary::forProcess().createMemoryBuffer(static_cast<DWORD>(bytes),
+                                                                       buffer.put()))) {
         return {};
     }
     BYTE* memory = nullptr;
@@ -167,7 +169,8 @@ ComPtr<IMFSample> SyntheticMediaStream::makeSample(std::uint64_t number)
     buffer->Unlock();
     ComPtr<IMFSample> sample;
     if (!written || FAILED(buffer->SetCurrentLength(static_cast<DWORD>(bytes))) ||
-        FAILED(::MFCreateSample(sample.put())) || FAILED(sample->AddBuffer(buffer.get()))) {
+        FAILED(MediaFoundationLibrary::forProcess().createSample(sample.put())) ||
+        FAILED(sample->AddBuffer(buffer.get()))) {
         return {};
     }
     const double fps = format.framesPerSecond() > 0 ? format.framesPerSecond() : 30.0;

@@ -26,7 +26,8 @@ std::error_code NoReplaceFileOperations::createNew(const std::filesystem::path& 
 }
 
 std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::filesystem::path& from,
-                                                                const std::filesystem::path& to)
+                                                                const std::filesystem::path& to,
+                                                                const HeldFilePatience&)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return {};
@@ -42,10 +43,19 @@ std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::files
     return {};
 }
 
-std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path& file)
+std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path& file,
+                                                     const HeldFilePatience&)
 {
     const UniqueFd opened(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!opened || ::fsync(opened.get()) != 0) {
+        return lastError();
+    }
+    return {};
+}
+
+std::error_code NoReplaceFileOperations::remove(const std::filesystem::path& file, const HeldFilePatience&)
+{
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) {
         return lastError();
     }
     return {};

@@ -1,5 +1,6 @@
 #include "reelkiln/NoReplaceFileOperations.h"
 
+#include "base/win32/HeldFileRetry.h"
 #include "base/win32/UniqueHandle.h"
 #include "base/win32/WindowsErrorCategory.h"
 
@@ -22,29 +23,58 @@ std::error_code NoReplaceFileOperations::createNew(const std::filesystem::path& 
     return {};
 }
 
+namespace {
+
+std::error_code windowsError(DWORD error)
+{
+    return {static_cast<int>(error), windowsErrorCategory()};
+}
+
+}  // namespace
+
 std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::filesystem::path& from,
-                                                                const std::filesystem::path& to)
+                                                                const std::filesystem::path& to,
+                                                                const HeldFilePatience& patience)
 {
     // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists; within one volume it
-    // is a rename, one step. WRITE_THROUGH: done only once the new name is on the disk.
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+    // is a rename, one step. WRITE_THROUGH: done only once the new name is on the disk. A scanner
+    // looking at the new video refuses the move (a sharing violation) until it lets go.
+    return windowsError(retryWhileHeld(
+        patience, [&] { return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH); }));
+}
+
+std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path& file,
+                                                     const HeldFilePatience& patience)
+{
+    // Shares reading and writing, as a scanner opens it; one that lets nobody write waits its turn.
+    UniqueHandle owner;
+    const DWORD openError = retryWhileHeld(patience, [&] {
+        const HANDLE opened = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) {
+            return FALSE;
+        }
+        owner.reset(opened);
+        return TRUE;
+    });
+    if (openError != 0) {
+        return windowsError(openError);
+    }
+    const HANDLE opened = owner.get();
+    if (::FlushFileBuffers(opened) == 0) {
         return lastWindowsError();
     }
     return {};
 }
 
-std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path& file)
+std::error_code NoReplaceFileOperations::remove(const std::filesystem::path& file,
+                                                const HeldFilePatience& patience)
 {
-    const HANDLE opened = ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) {
-        return lastWindowsError();
+    const DWORD error = retryWhileHeld(patience, [&] { return ::DeleteFileW(file.c_str()); });
+    if (error == ERROR_FILE_NOT_FOUND) {
+        return {};
     }
-    const UniqueHandle owner(opened);
-    if (::FlushFileBuffers(opened) == 0) {
-        return lastWindowsError();
-    }
-    return {};
+    return windowsError(error);
 }
 
 void NoReplaceFileOperations::flushFolderToDisk(const std::filesystem::path&)

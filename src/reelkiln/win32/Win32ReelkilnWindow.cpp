@@ -19,9 +19,12 @@ namespace {
 // painted over.
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
+// The program's icon, the resource its build gives Reelkiln.exe (cmake/QuintarnWindowsProgram.cmake);
+// a program built without it (the window's tests) shows the system's default.
 const Win32WindowClass& reelkilnWindowClass(WNDPROC procedure)
 {
-    static const Win32WindowClass windowClass(L"ReelkilnWindow", procedure);
+    static const Win32WindowClass windowClass(L"ReelkilnWindow", procedure,
+                                              Win32WindowClass::iconsFromResource(L"quintarn_ico"));
     return windowClass;
 }
 

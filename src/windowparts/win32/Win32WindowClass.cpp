@@ -23,6 +23,16 @@ Win32WindowClass::Win32WindowClass(const wchar_t* name, WNDPROC procedure, Icons
     }
 }
 
+Win32WindowClass::Icons Win32WindowClass::iconsFromResource(const wchar_t* resourceName)
+{
+    const auto load = [resourceName](int sideMetric) {
+        const int side = ::GetSystemMetrics(sideMetric);
+        return UniqueIcon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), resourceName,
+                                                          IMAGE_ICON, side, side, LR_DEFAULTCOLOR)));
+    };
+    return {load(SM_CXICON), load(SM_CXSMICON)};
+}
+
 Win32WindowClass::~Win32WindowClass()
 {
     ::UnregisterClassW(name_, instance_);

@@ -17,6 +17,9 @@ public:
         UniqueIcon largeIcon;
         UniqueIcon smallIcon;
     };
+    // The program's ICON resource `resourceName` at the two sizes the system shows; none (the
+    // system's default) when the program has no such resource.
+    static Icons iconsFromResource(const wchar_t* resourceName);
 
     // Registers `name` with the procedure, no class background (the windows paint all of their
     // area), the arrow cursor and `icons`. Throws std::system_error when the system refuses.
