@@ -72,6 +72,12 @@ pictureIn() {
   local bright
   bright=$(brightIn "$name" "$x" "$y" "$w" "$h")
   [ "$bright" -gt $((w * h / 2)) ] || { echo "picture: $bright bright bytes in ${w}x${h}+$x+$y"; return 1; }
+  # The pattern's top rows are colour bars, every pixel of them bright whatever has scrolled into
+  # view: a strip along the rectangle's top edge tells the picture drawn there from another one
+  # (or a dialog not yet painted over) that only lies inside the rectangle.
+  local top
+  top=$(brightIn "$name" "$x" $((y + 2)) "$w" 4)
+  [ "$top" -ge $((w * 4 * 9 / 10)) ] || { echo "picture: its top edge ${w}x4+$x+$((y + 2)) shows $top bright bytes"; return 1; }
   local band
   for band in "$fieldLeft $fieldTop $((fieldRight - fieldLeft + 1)) $((y - fieldTop))" \
               "$fieldLeft $((y + h)) $((fieldRight - fieldLeft + 1)) $((fieldBottom - y - h + 1))" \
