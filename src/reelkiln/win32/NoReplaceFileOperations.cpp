@@ -11,8 +11,8 @@ namespace quintarn::reelkiln {
 
 std::error_code NoReplaceFileOperations::createNew(const std::filesystem::path& path)
 {
-    // CREATE_NEW fails when the name exists. Not marked hidden: a hidden file cannot be opened
-    // again with CREATE_ALWAYS, which is how the encoder opens it for writing.
+    // CREATE_NEW fails when the name exists. Not marked hidden yet: a hidden file cannot be opened
+    // again with CREATE_ALWAYS, which is how the encoder opens it for writing (setHidden, once it has).
     const HANDLE file =
         ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -28,6 +28,20 @@ std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::files
     // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists; within one volume it
     // is a rename, one step. WRITE_THROUGH: done only once the new name is on the disk.
     if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) == 0) {
+        return lastWindowsError();
+    }
+    return {};
+}
+
+std::error_code NoReplaceFileOperations::setHidden(const std::filesystem::path& file, bool hidden)
+{
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return lastWindowsError();
+    }
+    const DWORD wanted =
+        hidden ? (attributes | FILE_ATTRIBUTE_HIDDEN) : (attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN});
+    if (wanted != attributes && ::SetFileAttributesW(file.c_str(), wanted) == 0) {
         return lastWindowsError();
     }
     return {};
