@@ -19,7 +19,8 @@ MainWindowLogic::MainWindowLogic(WindowView& view, const LocaleNumberReader& num
       Label1_(view, ControlId::Label1), Label2_(view, ControlId::Label2), Label4_(view, ControlId::Label4),
       Label5_(view, ControlId::Label5), Label6_(view, ControlId::Label6), Label7_(view, ControlId::Label7),
       engine_(RunStateCells{Label1_, Label2_, Label4_, Label5_, Label6_, Label7_}, services_.timers,
-              ezVidCap1_, services_.messages, services_.launcher, services_.programFolder),
+              ezVidCap1_, services_.messages, services_.launcher, services_.programFolder,
+              services_.folderCheck),
       failures_(services_.messages), statusPanel_(view), hoverButtons_(view), preview_(ezVidCap1_, view),
       driverList_(ezVidCap1_, view, statusPanel_, failures_),
       devices_(ezVidCap1_, view, numbers, failures_, preview_)
@@ -53,6 +54,8 @@ void MainWindowLogic::Form_Load()
     Label2_.setText("Timer Stopped");
     engine_.disableAllTimers();
     preview_.followControl();
+    // Said as the window opens, before a run loses its first frame to it.
+    engine_.tellIfFramesCannotBeSaved();
 }
 
 void MainWindowLogic::Form_Resize()
@@ -154,13 +157,15 @@ void MainWindowLogic::windowClosing()
 
 void MainWindowLogic::Label3_Click()
 {
-    services_.messages.show({creditsText(), kApplicationTitle, MessageIcon::None, MessageButtons::Ok});
+    services_.messages.show({creditsText(ezVidCap1_.CaptureLibraryCredit()), kApplicationTitle,
+                             MessageIcon::None, MessageButtons::Ok});
 }
 
-std::string MainWindowLogic::creditsText()
+std::string MainWindowLogic::creditsText(const std::string& captureLibrary)
 {
     return "Quintarn (250 Edition): program code by the Quintarn developers, design by the "
-           "Quintarn design team, capture control built on GStreamer by the GStreamer community.";
+           "Quintarn design team, capture control built on " +
+           captureLibrary + ".";
 }
 
 // --- The capture control's events -----------------------------------------------------------------
