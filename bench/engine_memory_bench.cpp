@@ -9,6 +9,7 @@
 #include "engine/TimeLapseEngine.h"
 #include "platform/TextCell.h"
 #include "platform/VirtualClock.h"
+#include "support/FakeFolderWriteCheck.h"
 #include "support/FakeFrameSaver.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
@@ -68,12 +69,14 @@ int main()
         testing::FakeFrameSaver camera;
         testing::RecordingMessageBox messages;
         testing::RecordingShellExecutor shell;
+        testing::FakeFolderWriteCheck folderCheck;
         TimeLapseEngine engine{{label1, label2, label4, label5, label6, label7},
                                clock,
                                camera,
                                messages,
                                shell,
-                               "/opt/quintarn"};
+                               "/opt/quintarn",
+                               folderCheck};
         camera.setSaveFrameHook([&camera](const std::string&) { camera.clearSavedFramePaths(); });
         for (int i = 0; i < interval.index; ++i) {
             engine.Command3_Click();

@@ -12,8 +12,8 @@ std::unique_ptr<GstCaptureControl> QuintarnProgram::startCapture()
 QuintarnProgram::QuintarnProgram(std::unique_ptr<GstCaptureControl> capture)
     : programFolder_(programFolderOrCurrentFolder()), capture_(std::move(capture)), ezVidCap1_(*capture_),
       saveCommands_(ezVidCap1_, messages_, saveDialogs_, programFolder_),
-      window_(std::make_unique<frmCapTest>(
-          WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))
+      window_(std::make_unique<frmCapTest>(WindowServices{ezVidCap1_, timers_, messages_, launcher_,
+                                                          saveCommands_, programFolder_, folderCheck_}))
 {
     deviceDialogs_.setOwner(window_.get());
     ezVidCap1_.setDialogPort(&deviceDialogs_);

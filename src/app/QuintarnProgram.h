@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapters/posix/PosixFolderWriteCheck.h"
 #include "adapters/posix/PosixShell.h"
 #include "adapters/qt/QtMessageBox.h"
 #include "adapters/qt/QtSaveFileDialog.h"
@@ -37,6 +38,7 @@ public:
 
 private:
     std::filesystem::path programFolder_;
+    PosixFolderWriteCheck folderCheck_;
     std::unique_ptr<GstCaptureControl> capture_;
     GstCaptureControl& ezVidCap1_;
     QtTimerFacility timers_;

@@ -30,6 +30,9 @@ public:
     // and CaptureError is thrown.
     virtual void setDriverIndex(int index) = 0;
     virtual std::string InfoText() = 0;
+    // What the control captures with and who makes it, as the credits name them ("GStreamer by
+    // the GStreamer community"). Never throws.
+    virtual std::string CaptureLibraryCredit() = 0;
 
     // Capabilities of the connected driver.
     virtual bool HasSourceDialog() = 0;

@@ -80,9 +80,9 @@ std::optional<int> frameNumberFromCounter(std::string_view text)
 
 TimeLapseEngine::TimeLapseEngine(RunStateCells cells, TimerFacility& timers, FrameSaver& ezVidCap1,
                                  MessageBoxPort& messages, ShellExecutor& launcher,
-                                 std::filesystem::path programFolder)
+                                 std::filesystem::path programFolder, const FolderWriteCheck& folderCheck)
     : cells_(cells), timerFacility_(timers), ezVidCap1_(ezVidCap1), messages_(messages), launcher_(launcher),
-      programFolder_(std::move(programFolder))
+      programFolder_(std::move(programFolder)), folderCheck_(folderCheck)
 {
     for (int number = 1; number <= kTimerCount; ++number) {
         timers_[static_cast<std::size_t>(number - 1)] =
@@ -107,6 +107,31 @@ std::string TimeLapseEngine::frameFileName(int number) const
     }
     return utf8FromPath(programFolder_ / pathFromUtf8(FrameFolder::kImagesFolderName) /
                         pathFromUtf8(FrameFolder::frameFileName(number)));
+}
+
+std::string TimeLapseEngine::framesCannotBeSavedText(const std::string& images, const std::string& why)
+{
+    // The system's words without their full stop ("Access is denied."), inside the sentence.
+    std::string reason = why;
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    return "Quintarn saves its frames beside itself, in " + images + ", and cannot write there (" + reason +
+           "). Move the Quintarn folder somewhere you can write, such as your Documents folder, and start it "
+           "from there.";
+}
+
+bool TimeLapseEngine::tellIfFramesCannotBeSaved()
+{
+    const std::filesystem::path images = programFolder_ / pathFromUtf8(FrameFolder::kImagesFolderName);
+    const std::optional<std::string> why = folderCheck_.whyNotWritable(images);
+    if (!why) {
+        return false;
+    }
+    cannotSaveTold_ = true;
+    messages_.show({framesCannotBeSavedText(utf8FromPath(images), *why), kApplicationTitle,
+                    MessageIcon::Information, MessageButtons::Ok});
+    return true;
 }
 
 void TimeLapseEngine::disableAllTimers()
@@ -161,6 +186,7 @@ void TimeLapseEngine::Command1_Click()
     // and no tick may run nested inside the save of frame 1.
     disableAllTimers();
     lostFrames_.clear();
+    cannotSaveTold_ = false;
     if (lossReport_ != nullptr) {
         lossReport_->reportLostFrames({});
     }
@@ -349,6 +375,15 @@ void TimeLapseEngine::reportFailure(int number, const std::string& description)
         bool& open;
         ~CloseBox() { open = false; }
     } closeBox{failureBoxOpen_};
+    // A folder that takes no file fails every frame alike: what to do is said once in the run,
+    // instead of the same system words at every interval.
+    if (cannotSaveTold_ &&
+        folderCheck_.whyNotWritable(programFolder_ / pathFromUtf8(FrameFolder::kImagesFolderName))) {
+        return;
+    }
+    if (tellIfFramesCannotBeSaved()) {
+        return;
+    }
     messages_.show({description, kApplicationTitle, MessageIcon::Information, MessageButtons::Ok});
 }
 

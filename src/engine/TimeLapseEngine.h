@@ -5,6 +5,7 @@
 #include "engine/LostFrameLog.h"
 #include "engine/RunRecordKeeper.h"
 #include "engine/RunStateCells.h"
+#include "platform/FolderWriteCheck.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/Timer.h"
 #include "platform/TimerFacility.h"
@@ -26,7 +27,8 @@ public:
     static constexpr int kTimerCount = 60;
 
     TimeLapseEngine(RunStateCells cells, TimerFacility& timers, FrameSaver& ezVidCap1,
-                    MessageBoxPort& messages, ShellExecutor& launcher, std::filesystem::path programFolder);
+                    MessageBoxPort& messages, ShellExecutor& launcher, std::filesystem::path programFolder,
+                    const FolderWriteCheck& folderCheck);
     ~TimeLapseEngine();
     TimeLapseEngine(const TimeLapseEngine&) = delete;
     TimeLapseEngine& operator=(const TimeLapseEngine&) = delete;
@@ -59,6 +61,14 @@ public:
     // <program folder>/Images/TimeLapse_NNN.BMP, on Windows <program folder>\Images\TimeLapse_NNN.BMP.
     std::string frameFileName(int number) const;
 
+    // When no frame can be saved into the program folder's Images folder (a folder the user may
+    // not write to, or the program started from inside a .zip without it), says so in a box with
+    // what to do, and returns true. The window asks it as it opens; a run asks it at its first
+    // failed frame and says it once in that run, the lost frames after it are only named.
+    bool tellIfFramesCannotBeSaved();
+    // The box's words, for the Images folder `images` and the system's reason.
+    static std::string framesCannotBeSavedText(const std::string& images, const std::string& why);
+
 private:
     void chainTimerTick(int number);
     // Timer5, Timer10 or Timer30, standing for the interval index stopIndex.
@@ -87,11 +97,15 @@ private:
     MessageBoxPort& messages_;
     ShellExecutor& launcher_;
     std::filesystem::path programFolder_;
+    const FolderWriteCheck& folderCheck_;
     std::array<std::unique_ptr<Timer>, kTimerCount> timers_;
     // Whether a failure box is open (the run state stays in the captions): a save that fails
     // while one is open, inside a nested event or a tick delivered during the box, is counted
     // as lost without a second box, so boxes never pile up one inside the other.
     bool failureBoxOpen_ = false;
+    // Whether this run (or the opening window, before the first run) has said that the frames
+    // cannot be saved where they go.
+    bool cannotSaveTold_ = false;
     FrameLossReport* lossReport_ = nullptr;
     RunRecordKeeper* runRecord_ = nullptr;
     LostFrameLog lostFrames_;

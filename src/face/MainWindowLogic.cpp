@@ -23,7 +23,8 @@ MainWindowLogic::MainWindowLogic(WindowView& view, const LocaleNumberReader& num
       runRecord_(RunRecordKeeper::recordFileIn(services_.programFolder),
                  [] { return std::chrono::system_clock::now(); }),
       engine_(RunStateCells{Label1_, Label2_, Label4_, Label5_, Label6_, Label7_}, services_.timers,
-              ezVidCap1_, services_.messages, services_.launcher, services_.programFolder),
+              ezVidCap1_, services_.messages, services_.launcher, services_.programFolder,
+              services_.folderCheck),
       failures_(services_.messages), statusPanel_(view), hoverButtons_(view), preview_(ezVidCap1_, view),
       driverList_(ezVidCap1_, view, statusPanel_, failures_),
       devices_(ezVidCap1_, view, numbers, failures_, preview_)
@@ -58,6 +59,8 @@ void MainWindowLogic::Form_Load()
     Label2_.setText("Timer Stopped");
     engine_.disableAllTimers();
     preview_.followControl();
+    // Said as the window opens, before a run loses its first frame to it.
+    engine_.tellIfFramesCannotBeSaved();
 }
 
 void MainWindowLogic::Form_Resize()
@@ -169,15 +172,16 @@ void MainWindowLogic::windowClosing()
 
 void MainWindowLogic::Label3_Click()
 {
-    services_.messages.show({creditsText(), kApplicationTitle, MessageIcon::None, MessageButtons::Ok});
+    services_.messages.show({creditsText(ezVidCap1_.CaptureLibraryCredit()), kApplicationTitle,
+                             MessageIcon::None, MessageButtons::Ok});
 }
 
-std::string MainWindowLogic::creditsText()
+std::string MainWindowLogic::creditsText(const std::string& captureLibrary)
 {
     return std::string("Quintarn (250 Edition) version ") + kApplicationVersion +
            ": program code by the Quintarn developers, design by the Quintarn design team, capture "
-           "control built on GStreamer by the GStreamer community.\r\nFree software under the GNU "
-           "General Public License, version 3 or later (" +
+           "control built on " +
+           captureLibrary + ".\r\nFree software under the GNU General Public License, version 3 or later (" +
            kApplicationLicence + "), without any warranty.";
 }
 

@@ -62,9 +62,9 @@ public:
     // The window is closing, which ends the program at once: nothing is asked, saved or started.
     void windowClosing();
 
-    // The credits box.
+    // The credits box; the capture library is the one the capture control names.
     void Label3_Click();
-    static std::string creditsText();
+    static std::string creditsText(const std::string& captureLibrary);
 
     // The capture control's events.
     void OnStatus(std::int32_t code, const std::string& text) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CaptureControl.h"
+#include "platform/FolderWriteCheck.h"
 #include "platform/MessageBoxPort.h"
 #include "platform/TimerFacility.h"
 #include "services/SaveCommands.h"
@@ -11,8 +12,8 @@
 namespace quintarn {
 
 // What the main window works with and does not own: the capture control, the timers, the message
-// boxes, the launcher, the save commands and the folder that holds the program. All must outlive
-// the window.
+// boxes, the launcher, the save commands, the folder that holds the program and the check of its
+// Images folder. All must outlive the window.
 struct WindowServices {
     CaptureControl& ezVidCap1;
     TimerFacility& timers;
@@ -20,6 +21,8 @@ struct WindowServices {
     ShellExecutor& launcher;
     SaveCommands& saveCommands;
     std::filesystem::path programFolder;
+    // Whether frames can be saved into its Images folder.
+    const FolderWriteCheck& folderCheck;
 };
 
 }  // namespace quintarn

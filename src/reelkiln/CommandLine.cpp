@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <set>
 
 namespace quintarn::reelkiln {
@@ -133,15 +134,23 @@ CommandLineParse CommandLine::parse(const std::vector<std::string>& arguments)
 
 std::string CommandLine::usage()
 {
+    // Folders written the way this system's users write them: Images\ on Windows, Images/ elsewhere.
+    const std::string slash(1, static_cast<char>(std::filesystem::path::preferred_separator));
     return "Usage: Reelkiln [options]\n"
            "Turns the frames of the latest time-lapse run (TimeLapse_001.BMP and the following\n"
            "numbers of the same run) into an H.264 MP4 video. The run's record beside them,\n"
            "TimeLapse_Run.txt, names exactly the frames it saved and why others were lost;\n"
            "without one the frames are told apart by their times.\n"
            "\n"
-           "Without options it reads Images/ in its own folder, saves the video as\n"
-           "Videos/TimeLapse_YYYYMMDD-HHMMSS.mp4 there and shows its progress in a window.\n"
-           "When Videos/ already holds the video of the same frames, that video is shown\n"
+           "Without options it reads Images" +
+           slash +
+           " in its own folder, saves the video as\n"
+           "Videos" +
+           slash +
+           "TimeLapse_YYYYMMDD-HHMMSS.mp4 there and shows its progress in a window.\n"
+           "When Videos" +
+           slash +
+           " already holds the video of the same frames, that video is shown\n"
            "instead of making it again; --output always makes a new one.\n"
            "\n"
            "  --input DIR      read the frames from DIR\n"
@@ -152,7 +161,8 @@ std::string CommandLine::usage()
            "  --deflicker[=N]  smooth the flicker of changing exposure: even out each frame's\n"
            "                   brightness over N frames, 2 to 129 (default 5)\n"
            "  --no-window      no window: progress on standard error, the video's path on\n"
-           "                   standard output\n"
+           "                   standard output (in a console window in its own characters;\n"
+           "                   to a pipe or a file always as UTF-8)\n"
            "  --help           show this text\n"
            "\n"
            "Exit codes: 0 video saved, 1 failed (nothing saved), 2 bad arguments,\n"

@@ -241,6 +241,7 @@ EncodingOutcome EncodingJob::encode(std::stop_token stop)
     VideoEncoder encoder(output.temporaryPath(), output.intendedPath(),
                          {geometry.codedWidth(), geometry.codedHeight(), settings_.framesPerSecond,
                           settings_.constantRateFactor, settings_.preset, source.metadata()});
+    output.hideWhileUnfinished();  // open for writing now
     observer_.encodingStarted(frameCount, geometry.codedWidth(), geometry.codedHeight(),
                               output.intendedPath());
     // With smoothing, every picture passes through the deflicker filter on its way to the

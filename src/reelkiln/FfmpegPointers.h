@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/SystemErrorText.h"
+
 #include <memory>
 #include <string>
 
@@ -56,9 +58,15 @@ using AvFilterGraphPtr = std::unique_ptr<AVFilterGraph, AvFilterGraphDeleter>;
 using AvFilterInOutPtr = std::unique_ptr<AVFilterInOut, AvFilterInOutDeleter>;
 using AvInputFormatContextPtr = std::unique_ptr<AVFormatContext, AvInputFormatContextDeleter>;
 
-// FFmpeg's text for one of its error codes, e.g. "No space left on device".
+// FFmpeg's text for one of its error codes, e.g. "No space left on device". A C library error
+// that FFmpeg passes on (AVERROR(EACCES) when the file cannot be made) is worded as the system's
+// other messages word it: "Access is denied." on Windows, not the C runtime's "Permission denied".
 inline std::string ffmpegErrorText(int errorCode)
 {
+    // FFmpeg's own codes are tags of four letters, far beyond any error number.
+    if (errorCode < 0 && errorCode > -4096) {
+        return textOfErrorNumber(AVUNERROR(errorCode));
+    }
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(errorCode, text, sizeof text);
     return text;

@@ -24,6 +24,12 @@ public:
                                                   const std::filesystem::path& to,
                                                   const HeldFilePatience& patience);
 
+    // Marks the file hidden, or shown again, where its leading dot does not hide it (Windows, whose
+    // Explorer shows ".v1.mp4.part-P9ZXgS"); elsewhere the dot hides it and nothing is done. Mark an
+    // unfinished file only once it is open for writing: Windows refuses to open a hidden file anew
+    // with CREATE_ALWAYS, which is how the encoder opens it.
+    static std::error_code setHidden(const std::filesystem::path& file, bool hidden);
+
     // Waits until the file's contents are on the disk.
     static std::error_code flushToDisk(const std::filesystem::path& file, const HeldFilePatience& patience);
 

@@ -130,8 +130,20 @@ std::filesystem::path VideoOutputFile::numberedVariant(const std::filesystem::pa
     return variant;
 }
 
+void VideoOutputFile::hideWhileUnfinished()
+{
+    hidden_ = !NoReplaceFileOperations::setHidden(temporaryPath_, true);
+}
+
 std::filesystem::path VideoOutputFile::publish()
 {
+    // Never a hidden video.
+    if (hidden_) {
+        if (const std::error_code error = NoReplaceFileOperations::setHidden(temporaryPath_, false)) {
+            throwCannotWrite(intendedPath_, error.message());
+        }
+        hidden_ = false;
+    }
     if (const std::error_code error = NoReplaceFileOperations::flushToDisk(temporaryPath_, patience_)) {
         throwCannotWrite(intendedPath_, error.message());
     }

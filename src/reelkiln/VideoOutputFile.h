@@ -37,6 +37,10 @@ public:
     // Flushes the finished stand-in to disk and gives it the intended name, or, with AddNumber,
     // the first free numbered variant. Returns the name it took.
     std::filesystem::path publish();
+    // Hides the stand-in where its leading dot does not (Windows), once the encoder has it open;
+    // publish() shows it again before it takes its name. Best effort: a stand-in left in sight
+    // is only seen.
+    void hideWhileUnfinished();
 
     // Whether `fileName` is the stand-in of a video in its folder (".<name>.mp4.part-XXXXXX"): the
     // leftovers that Reelkiln sweeps from its videos' folder when it starts.
@@ -51,6 +55,7 @@ private:
     HeldFilePatience patience_;
     std::filesystem::path temporaryPath_;
     bool published_ = false;
+    bool hidden_ = false;
 #ifndef _WIN32
     // Held while the stand-in is written, so that another Reelkiln's sweep never takes it for a
     // leftover (on Windows the encoder's open file cannot be deleted anyway).

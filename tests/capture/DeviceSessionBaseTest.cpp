@@ -153,6 +153,7 @@ public:
         preview_ = preview;
         session_.setPreviewSink(preview);
     }
+    std::string CaptureLibraryCredit() override { return "memory by the tests"; }
     void ShowCompressionDialog() override {}
     void StartCapture() override {}
     void ProceedCapture() override {}

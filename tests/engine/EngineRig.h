@@ -5,6 +5,7 @@
 #include "engine/TimeLapseEngine.h"
 #include "platform/TextCell.h"
 #include "platform/VirtualClock.h"
+#include "support/FakeFolderWriteCheck.h"
 #include "support/FakeFrameSaver.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
@@ -98,8 +99,14 @@ public:
     FakeFrameSaver camera;
     RecordingMessageBox messages;
     RecordingShellExecutor shell;
-    TimeLapseEngine engine{
-        {Label1, Label2, Label4, Label5, Label6, Label7}, clock, camera, messages, shell, programFolder};
+    FakeFolderWriteCheck folderCheck;
+    TimeLapseEngine engine{{Label1, Label2, Label4, Label5, Label6, Label7},
+                           clock,
+                           camera,
+                           messages,
+                           shell,
+                           programFolder,
+                           folderCheck};
 
     std::vector<TimedSave> saves;
     std::function<void(const std::string& path)> alsoDuringSave;

@@ -1,6 +1,7 @@
 // Lost frames named one stretch at a time, beside the failure box.
 
 #include "EngineRig.h"
+#include "base/PathText.h"
 #include "engine/LostFrameLog.h"
 #include "support/TemporaryFolder.h"
 
@@ -69,6 +70,50 @@ TEST(LostFrames, EveryLostFrameIsNamedAlsoWhileTheFailureBoxIsOpen)
     EXPECT_EQ(report.lines[0], "") << "a new run starts with nothing lost";
     EXPECT_EQ(report.lines[1], "Frame 3 was not saved: The camera is gone");
     EXPECT_EQ(report.lines.back(), "Frames 3 to 6 were not saved: The camera is gone");
+}
+
+// A folder that takes no file fails every frame alike: what is wrong and what to do is said once a
+// run, in words, and the lost frames are still named; another failure keeps its own box.
+TEST(LostFrames, AFolderThatTakesNoFileIsExplainedOnceARun)
+{
+    EngineRig rig("/opt/quintarn");
+    RecordingLossReport report;
+    rig.engine.setFrameLossReport(&report);
+    rig.folderCheck.why = "Permission denied";
+    rig.camera.failSaveFrameWhen(
+        [](const std::string&) { return true; },
+        std::string("Cannot write /opt/quintarn/Images/TimeLapse_001.BMP: Permission denied"));
+    const std::string advice = TimeLapseEngine::framesCannotBeSavedText(
+        utf8FromPath(std::filesystem::path("/opt/quintarn") / "Images"), "Permission denied");
+    EXPECT_NE(
+        advice.find("cannot write there (Permission denied). Move the Quintarn folder somewhere you can "
+                    "write, such as your Documents folder, and start it from there."),
+        std::string::npos)
+        << advice;
+
+    for (int run = 1; run <= 2; ++run) {
+        rig.messages.clear();
+        rig.engine.Command1_Click();
+        while (rig.saves.size() < static_cast<std::size_t>(6 * run)) {
+            rig.clock.advance(5'000);
+        }
+        ASSERT_EQ(rig.messages.requests().size(), 1u) << "run " << run;
+        EXPECT_EQ(rig.messages.requests()[0].text, advice);
+        EXPECT_EQ(report.lines.back(), "Frames 1 to 6 were not saved: Cannot write "
+                                       "/opt/quintarn/Images/TimeLapse_001.BMP: Permission denied")
+            << "run " << run;
+        rig.engine.Command2_Click();
+    }
+    EXPECT_EQ(rig.folderCheck.asked.front(), std::filesystem::path("/opt/quintarn") / "Images");
+
+    // The folder takes files again, and the camera fails: each such failure has its own box.
+    rig.folderCheck.why.reset();
+    rig.messages.clear();
+    rig.engine.Command1_Click();
+    rig.clock.advance(5'000);
+    ASSERT_EQ(rig.messages.requests().size(), 2u);
+    EXPECT_EQ(rig.messages.requests()[1].text,
+              "Cannot write /opt/quintarn/Images/TimeLapse_001.BMP: Permission denied");
 }
 
 }  // namespace

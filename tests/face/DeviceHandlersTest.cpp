@@ -333,7 +333,12 @@ TEST(Credits, ShowTheCreditsLineAndChangeNothing)
     logic.controlClicked(ControlId::Label3);
     ASSERT_EQ(rig.messages.requests().size(), 1u);
     const MessageBoxRequest& box = rig.messages.requests()[0];
-    EXPECT_EQ(box.text, MainWindowLogic::creditsText());
+    // The capture library is the one the control names, whichever the build captures with.
+    EXPECT_EQ(box.text, MainWindowLogic::creditsText(rig.control.CaptureLibraryCredit()));
+    EXPECT_NE(box.text.find("capture control built on the fake capture library by the tests."),
+              std::string::npos)
+        << box.text;
+    EXPECT_EQ(box.text.find("GStreamer"), std::string::npos) << box.text;
     EXPECT_EQ(box.icon, MessageIcon::None);
     EXPECT_EQ(box.buttons, MessageButtons::Ok);
     EXPECT_EQ(box.title, "Quintarn (250 Edition)");
@@ -345,7 +350,7 @@ TEST(Credits, ShowTheCreditsLineAndChangeNothing)
 TEST(Credits, NameTheBuildsVersionAndTheLicence)
 {
     // The version the build was configured with (the project's, in CMake), whole.
-    const std::string text = MainWindowLogic::creditsText();
+    const std::string text = MainWindowLogic::creditsText("a capture library");
     EXPECT_NE(text.find(std::string("version ") + QUINTARN_CONFIGURED_VERSION + ":"), std::string::npos)
         << text;
     EXPECT_NE(text.find("GPL-3.0-or-later"), std::string::npos) << text;

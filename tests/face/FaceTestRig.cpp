@@ -5,7 +5,8 @@ namespace quintarn::testing {
 MainWindowLogic& FaceTestRig::build()
 {
     logic_ = std::make_unique<MainWindowLogic>(
-        view, numbers, WindowServices{control, clock, messages, shell, saveCommands, programFolder});
+        view, numbers,
+        WindowServices{control, clock, messages, shell, saveCommands, programFolder, folderCheck});
     control.clearCalls();
     return *logic_;
 }

@@ -8,6 +8,7 @@
 #include "services/SaveCommands.h"
 #include "support/CancelledSaveFileDialog.h"
 #include "support/FakeCaptureControl.h"
+#include "support/FakeFolderWriteCheck.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
 
@@ -34,6 +35,7 @@ public:
     RecordingShellExecutor shell;
     CancelledSaveFileDialog saveDialogs;
     SaveCommands saveCommands{control, messages, saveDialogs, programFolder};
+    FakeFolderWriteCheck folderCheck;
     RecordingWindowView view;
     ScriptedNumberReader numbers;
 

@@ -2,6 +2,7 @@
 // window, in order.
 
 #include "FaceTestRig.h"
+#include "base/PathText.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -113,6 +114,33 @@ TEST(StartupOrder, WithoutADeviceTheBoxComesOverTheShownWindowAndTheRestRunsAsUs
     EXPECT_FALSE(rig.view.isEnabled(ControlId::cmdCompDlg));
     EXPECT_EQ(rig.view.text(ControlId::Label2), "Timer Stopped");
     EXPECT_EQ(rig.clock.armedTimerCount(), 0);
+}
+
+// A program folder whose Images folder takes no file is said as the window opens, over it, with
+// what to do; one that takes them says nothing.
+TEST(StartupOrder, AnImagesFolderThatTakesNoFileIsSaidOverTheOpenedWindow)
+{
+    FaceTestRig rig;
+    rig.folderCheck.why = "Access is denied.";
+    bool shownUnderBox = false;
+    rig.messages.setWhileOpen([&](const MessageBoxRequest&) { shownUnderBox = rig.view.windowShown(); });
+    rig.open();
+    const std::filesystem::path images = rig.programFolder / "Images";
+    EXPECT_EQ(rig.folderCheck.asked, std::vector<std::filesystem::path>{images});
+    ASSERT_EQ(rig.messages.requests().size(), 1u);
+    EXPECT_EQ(
+        rig.messages.requests()[0].text,
+        "Quintarn saves its frames beside itself, in " + utf8FromPath(images) +
+            ", and cannot write there (Access is denied). Move the Quintarn folder somewhere you can write, "
+            "such as your Documents folder, and start it from there.");
+    EXPECT_EQ(rig.messages.requests()[0].title, "Quintarn (250 Edition)");
+    EXPECT_TRUE(shownUnderBox);
+    EXPECT_EQ(rig.view.text(ControlId::Label2), "Timer Stopped");
+
+    FaceTestRig writable;
+    writable.open();
+    EXPECT_EQ(writable.folderCheck.asked.size(), 1u);
+    EXPECT_TRUE(writable.messages.requests().empty());
 }
 
 TEST(StartupOrder, AConnectedIndexOutsideTheListSelectsNothing)

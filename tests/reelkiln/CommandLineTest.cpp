@@ -160,6 +160,22 @@ TEST(CommandLineUsageTest, NamesEveryOption)
     }
 }
 
+TEST(CommandLineUsageTest, WritesFoldersAsThisSystemsUsersDo)
+{
+    const std::string usage = CommandLine::usage();
+#ifdef _WIN32
+    const char* const ours[] = {"Images\\ in its own folder", "Videos\\TimeLapse_", "When Videos\\ already"};
+    const char* const foreign = "/";
+#else
+    const char* const ours[] = {"Images/ in its own folder", "Videos/TimeLapse_", "When Videos/ already"};
+    const char* const foreign = "\\";
+#endif
+    for (const char* folder : ours) {
+        EXPECT_NE(usage.find(folder), std::string::npos) << folder << " in\n" << usage;
+    }
+    EXPECT_EQ(usage.find(foreign), std::string::npos) << usage;
+}
+
 TEST(ProgramFolderLayoutTest, FillsInTheProgramFoldersPlaces)
 {
     CommandLineOptions options;

@@ -59,6 +59,23 @@ TEST_F(VideoOutputFileTest, WritesBesideTheNameAndRenamesWhenPublished)
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"TimeLapse_20250101-120000.mp4"});
 }
 
+#ifdef _WIN32
+// Windows hides nothing for its leading dot: the stand-in is marked hidden while it is written,
+// and the video it becomes is not.
+TEST_F(VideoOutputFileTest, TheStandInIsHiddenAndTheVideoIsNot)
+{
+    VideoOutputFile output(video, ExistingFilePolicy::AddNumber);
+    writeText(output.temporaryPath(), "video");
+    output.hideWhileUnfinished();
+    EXPECT_NE(::GetFileAttributesW(output.temporaryPath().c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(output.publish(), video);
+    const DWORD attributes = ::GetFileAttributesW(video.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(quintarn::testing::fileText(video), "video");
+}
+#endif
+
 TEST_F(VideoOutputFileTest, AnUnpublishedFileLeavesNothingBehind)
 {
     {

@@ -109,6 +109,8 @@ public:
     int DriverIndex() override;
     void setDriverIndex(int index) override;
     std::string InfoText() override;
+    // Not recorded: a fixed answer, asked only for the credits.
+    std::string CaptureLibraryCredit() override { return "the fake capture library by the tests"; }
 
     bool HasSourceDialog() override;
     bool HasFormatDialog() override;

@@ -19,8 +19,8 @@ MfCaptureControlOptions captureOptions(TimerFacility& timers)
 QuintarnWindowsProgram::QuintarnWindowsProgram()
     : programFolder_(programFolderOrCurrentFolder()), ezVidCap1_(captureOptions(timers_)),
       saveCommands_(ezVidCap1_, messages_, saveDialogs_, programFolder_),
-      window_(std::make_unique<Win32MainWindow>(
-          WindowServices{ezVidCap1_, timers_, messages_, launcher_, saveCommands_, programFolder_}))
+      window_(std::make_unique<Win32MainWindow>(WindowServices{ezVidCap1_, timers_, messages_, launcher_,
+                                                               saveCommands_, programFolder_, folderCheck_}))
 {
     deviceDialogs_.setOwner(window_->handle());
     ezVidCap1_.setDialogPort(&deviceDialogs_);

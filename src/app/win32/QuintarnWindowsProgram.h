@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapters/win32/Win32FolderWriteCheck.h"
 #include "adapters/win32/Win32MessageBox.h"
 #include "adapters/win32/Win32SaveFileDialog.h"
 #include "adapters/win32/Win32ShellExecutor.h"
@@ -39,6 +40,7 @@ public:
 private:
     ComApartment com_{ComApartment::Kind::SingleThreaded};
     std::filesystem::path programFolder_;
+    Win32FolderWriteCheck folderCheck_;
     Win32TimerFacility timers_;
     Win32MessageBox messages_;
     Win32ShellExecutor launcher_;

@@ -67,6 +67,7 @@ public:
     std::string captureFilePath() const;
 
     void setPreviewSink(PreviewSink* preview) override;
+    std::string CaptureLibraryCredit() override { return "GStreamer by the GStreamer community"; }
 
     void ShowCompressionDialog() override;
 

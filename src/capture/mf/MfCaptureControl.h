@@ -56,6 +56,7 @@ public:
     // Not owned; may be null (the Show*Dialog calls then throw CaptureError).
     void setDialogPort(DeviceDialogPort* dialogs) { dialogs_ = dialogs; }
     void setPreviewSink(PreviewSink* preview) override;
+    std::string CaptureLibraryCredit() override { return "Microsoft Media Foundation by Microsoft"; }
 
     void ShowCompressionDialog() override;
 

@@ -43,6 +43,11 @@ std::error_code NoReplaceFileOperations::renameWithoutReplacing(const std::files
     return {};
 }
 
+std::error_code NoReplaceFileOperations::setHidden(const std::filesystem::path&, bool)
+{
+    return {};  // the name's leading dot hides it
+}
+
 std::error_code NoReplaceFileOperations::flushToDisk(const std::filesystem::path& file,
                                                      const HeldFilePatience&)
 {

@@ -77,6 +77,20 @@ std::error_code NoReplaceFileOperations::remove(const std::filesystem::path& fil
     return windowsError(error);
 }
 
+std::error_code NoReplaceFileOperations::setHidden(const std::filesystem::path& file, bool hidden)
+{
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return lastWindowsError();
+    }
+    const DWORD wanted =
+        hidden ? (attributes | FILE_ATTRIBUTE_HIDDEN) : (attributes & ~DWORD{FILE_ATTRIBUTE_HIDDEN});
+    if (wanted != attributes && ::SetFileAttributesW(file.c_str(), wanted) == 0) {
+        return lastWindowsError();
+    }
+    return {};
+}
+
 void NoReplaceFileOperations::flushFolderToDisk(const std::filesystem::path&)
 {
     // NTFS journals its names, and the rename was written through; there is no folder to flush.

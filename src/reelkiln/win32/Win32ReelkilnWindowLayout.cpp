@@ -1,6 +1,7 @@
 // Reelkiln's Win32 window: its controls, each made as a child window, and their places. The shown
 // controls are stacked from the top at the client area's width; the details log takes the height
-// that is left above the row of buttons. Sizes come from the font's line height and the screen's
+// that is left above the row of buttons, and the window grows to what they need, as the Linux
+// window's layout does. Sizes come from the font's line height and the screen's
 // pixels per inch, so that the window scales with the user's settings.
 
 #include "base/win32/Utf16Text.h"
@@ -121,8 +122,8 @@ void Win32ReelkilnWindow::createControls()
         } else {
             const ChildKind kind = childKindOf(control);
             controls_.emplace_back(::CreateWindowExW(
-                kind.extendedStyle, kind.className, L"", WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0,
-                window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(idOf(control))),
+                kind.extendedStyle, kind.className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style,
+                0, 0, 0, 0, window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(idOf(control))),
                 ::GetModuleHandleW(nullptr), nullptr));
             made = controls_.back().get();
             if (made == nullptr) {
@@ -214,11 +215,36 @@ void Win32ReelkilnWindow::layOut()
     if (client.right <= 0 || client.bottom <= 0) {
         return;  // minimized, or not sized yet
     }
+    // Grown first when what it shows now needs more room (a long error, a button more) than it
+    // has, as the Linux window's layout grows it: the new size lays the controls out (WM_SIZE), so
+    // that they are never placed over each other in the smaller one, even for a moment. Controls
+    // that once lay over a button leave their pixels on it.
+    const SIZE smallest = smallestClientSize();
+    if (smallest.cx > client.right || smallest.cy > client.bottom) {
+        const SIZE outer =
+            outerSizeOf({std::max(smallest.cx, client.right), std::max(smallest.cy, client.bottom)});
+        ::SetWindowPos(window_.get(), nullptr, 0, 0, outer.cx, outer.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT grown = {};
+        ::GetClientRect(window_.get(), &grown);
+        if (grown.right != client.right || grown.bottom != client.bottom) {
+            return;  // laid out at the new size already
+        }
+        // Held at its size (maximized, or by the screen): laid out in what there is, below.
+    }
     const int margin = scaled(11);
     const int gap = scaled(6);
     const int width = client.right - 2 * margin;
-    const auto place = [](HWND control, int x, int y, int placeWidth, int placeHeight) {
-        ::SetWindowPos(control, nullptr, x, y, placeWidth, placeHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Every control moves at once.
+    HDWP moves = ::BeginDeferWindowPos(static_cast<int>(kControlCount));
+    const auto place = [&moves](HWND control, int x, int y, int placeWidth, int placeHeight) {
+        if (moves != nullptr) {
+            moves = ::DeferWindowPos(moves, control, nullptr, x, y, placeWidth, placeHeight,
+                                     SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (moves == nullptr) {  // the system could not gather the moves: one by one
+            ::SetWindowPos(control, nullptr, x, y, placeWidth, placeHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     };
     int top = margin;
     for (const ReelkilnControl control : kStacked) {
@@ -229,10 +255,12 @@ void Win32ReelkilnWindow::layOut()
             top += height + gap;
         }
     }
+    // The log takes the height left above the buttons, a few lines at least; in a window held too
+    // small the buttons go below it rather than under it.
     const int buttonHeight = heightOf(ReelkilnControl::CloseButton, 0);
-    const int buttonsTop = client.bottom - margin - buttonHeight;
     const int smallestLog = 3 * lineHeight() + scaled(8);
-    place(details_->handle(), margin, top, width, std::max(buttonsTop - gap - top, smallestLog));
+    const int buttonsTop = std::max<int>(client.bottom - margin - buttonHeight, top + smallestLog + gap);
+    place(details_->handle(), margin, top, width, buttonsTop - gap - top);
     int left = margin;
     for (const ReelkilnControl button : kLeftButtons) {
         HWND handle = controlHandle(button);
@@ -243,15 +271,10 @@ void Win32ReelkilnWindow::layOut()
         }
     }
     const int closeWidth = buttonWidthOf(ReelkilnControl::CloseButton);
-    place(controlHandle(ReelkilnControl::CloseButton), client.right - margin - closeWidth, buttonsTop,
-          closeWidth, buttonHeight);
-    // Grown when what it shows now needs more room (a long error, a button more) than it has.
-    const SIZE smallest = smallestClientSize();
-    if (smallest.cx > client.right || smallest.cy > client.bottom) {
-        const SIZE outer =
-            outerSizeOf({std::max(smallest.cx, client.right), std::max(smallest.cy, client.bottom)});
-        ::SetWindowPos(window_.get(), nullptr, 0, 0, outer.cx, outer.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    place(controlHandle(ReelkilnControl::CloseButton),
+          std::max<int>(client.right - margin - closeWidth, left), buttonsTop, closeWidth, buttonHeight);
+    if (moves != nullptr) {
+        ::EndDeferWindowPos(moves);
     }
 }
 

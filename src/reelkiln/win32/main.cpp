@@ -1,6 +1,7 @@
 // Reelkiln for Windows: the same program as on Linux. Started by the time-lapse program with no
 // arguments it shows its window; from scripts, with --no-window, its progress is on the console.
 #include "adapters/win32/Win32ShellExecutor.h"
+#include "base/win32/ConsoleText.h"
 #include "base/win32/Utf16Text.h"
 #include "reelkiln/ReelkilnProgram.h"
 #include "reelkiln/win32/Win32ProgressWindow.h"
@@ -37,29 +38,6 @@ std::vector<std::string> argumentsInUtf8()
     return converted;
 }
 
-// The console shows our UTF-8 messages as they are meant while the program runs; the console's
-// own code page comes back when it ends, for the programs after it.
-class Utf8ConsoleOutput {
-public:
-    Utf8ConsoleOutput() : previous_(::GetConsoleOutputCP())
-    {
-        if (previous_ != 0) {
-            ::SetConsoleOutputCP(CP_UTF8);
-        }
-    }
-    ~Utf8ConsoleOutput()
-    {
-        if (previous_ != 0) {
-            ::SetConsoleOutputCP(previous_);
-        }
-    }
-    Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
-    Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
-
-private:
-    UINT previous_;
-};
-
 }  // namespace
 
 int main()
@@ -72,7 +50,10 @@ int main()
         std::cerr << "Reelkiln: " << error.what() << '\n';
         return ReelkilnProgram::badArgumentsExitCode;
     }
-    const Utf8ConsoleOutput console;
+    // To a console window in UTF-16, each character as it is meant whatever its code page; to a
+    // pipe or a file the UTF-8 bytes as they are (the help says so).
+    const quintarn::ConsoleTextForStream consoleOut(std::cout, ::GetStdHandle(STD_OUTPUT_HANDLE));
+    const quintarn::ConsoleTextForStream consoleErr(std::cerr, ::GetStdHandle(STD_ERROR_HANDLE));
     // The time-lapse program's own shell: the video and its folder open as its documents do.
     quintarn::Win32ShellExecutor shell;
     Win32ProgressWindow window(shell);

@@ -273,7 +273,9 @@ void Win32MainWindow::drawLabel(const ControlDesign& control, const DRAWITEMSTRU
         break;
     }
     format |= control.wordWrap ? DT_WORDBREAK : 0;
-    const SelectedObject font(item.hDC, fonts_.fontFor(control.font));
+    // In the font the label was given (WM_SETFONT), so that the font it reports is the one it draws in.
+    const SelectedObject font(item.hDC,
+                              reinterpret_cast<HGDIOBJ>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
     if (control.verticalAlignment == VerticalAlignment::Centre) {
         // DrawText centres only single lines itself: the text's height is measured first.
         RECT measured = area;

@@ -5,6 +5,7 @@
 #include "adapters/qt/QtTimerFacility.h"
 #include "engine/TimeLapseEngine.h"
 #include "platform/TextCell.h"
+#include "support/FakeFolderWriteCheck.h"
 #include "support/FakeFrameSaver.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
@@ -94,8 +95,9 @@ TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFra
     RecordingMessageBox messages;
     RecordingShellExecutor shell;
     RecordingLossReport report;
+    FakeFolderWriteCheck folderCheck;
     TimeLapseEngine engine({Label1, Label2, Label4, Label5, Label6, Label7}, timers, camera, messages, shell,
-                           "/opt/quintarn");
+                           "/opt/quintarn", folderCheck);
     engine.setFrameLossReport(&report);
 
     // Frames 2 to 7 cannot be saved: frame 2's box opens at 5 s and stays open for 30 s, while
@@ -169,8 +171,9 @@ TEST(QtTimedRun, AFailureBoxOpenAcrossSeveralStopTimersAtFiveMinutesLetsTheChain
     RecordingMessageBox messages;
     RecordingShellExecutor shell;
     RecordingLossReport report;
+    FakeFolderWriteCheck folderCheck;
     TimeLapseEngine engine({Label1, Label2, Label4, Label5, Label6, Label7}, timers, camera, messages, shell,
-                           "/opt/quintarn");
+                           "/opt/quintarn", folderCheck);
     engine.setFrameLossReport(&report);
     camera.failSaveFrameWhen(
         [](const std::string& path) { return path == framePath(2) || path == framePath(5); },

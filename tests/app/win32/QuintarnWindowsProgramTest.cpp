@@ -6,6 +6,7 @@
 
 #include "DialogRobot.h"
 #include "Win32WindowTestRig.h"
+#include "base/ProgramFolder.h"
 #include "capture/mf/ColourBarsControls.h"
 #include "face/MainWindowControls.h"
 #include "support/ScriptedDialogs.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace quintarn::testing {
@@ -42,6 +44,9 @@ TEST(QuintarnWindowsProgram, TheDeviceButtonsOpenTheDeviceDialogsOverTheWindow)
     ASSERT_TRUE(canShowWindows())
         << "these tests need a display (scripts/test-windows.sh gives Wine an Xvfb)";
     ASSERT_EQ(_putenv_s("QUINTARN_TEST_PATTERN", "1"), 0);
+    // The program folder as the package lays it out: its frames' folder there, so the window
+    // opens without the box that says they cannot be saved.
+    std::filesystem::create_directories(programFolderOrCurrentFolder() / "Images");
     QuintarnWindowsProgram program;
     program.window().Form_Load();
     const HWND window = program.window().handle();

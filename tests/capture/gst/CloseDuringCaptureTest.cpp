@@ -8,6 +8,7 @@
 #include "capture/gst/GstCaptureControl.h"
 #include "platform/VirtualClock.h"
 #include "services/SaveCommands.h"
+#include "support/FakeFolderWriteCheck.h"
 #include "support/QtApplicationEnvironment.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
@@ -64,7 +65,9 @@ TEST(CloseDuringCapture, AClosePumpedByTheControlEndsTheCaptureAndTheEventLoop)
     testing::RecordingShellExecutor launcher;
     UnusedSaveFileDialog saveDialogs;
     SaveCommands saveCommands{control, messages, saveDialogs, folder.path()};
-    frmCapTest window(WindowServices{control, clock, messages, launcher, saveCommands, folder.path()});
+    testing::FakeFolderWriteCheck folderCheck;
+    frmCapTest window(
+        WindowServices{control, clock, messages, launcher, saveCommands, folder.path(), folderCheck});
     window.Form_Load();
     EventTap events;
     events.window = &window.logic();

@@ -10,6 +10,7 @@
 #include "reelkiln/win32/Win32DetailsLog.h"
 #include "reelkiln/win32/Win32ProgressWindow.h"
 #include "support/TemporaryFolder.h"
+#include "windowparts/win32/GdiHandles.h"
 #include "windowparts/win32/SelectedObject.h"
 #include "windowparts/win32/Win32MessageLoop.h"
 #include "windowparts/win32/WindowDc.h"
@@ -93,6 +94,75 @@ protected:
         Win32MessageLoop::runPending(window->handle());
     }
 
+    // Every shown button shows on the screen as it paints itself alone: nothing drawn over it
+    // (a control that lay over it for a moment and left its pixels) covers any of it.
+    void expectButtonsShowWhole(const char* state)
+    {
+        SCOPED_TRACE(state);
+        Win32MessageLoop::runPending(window->handle());
+        ::UpdateWindow(window->handle());
+        for (int index = static_cast<int>(Control::PlayButton);
+             index <= static_cast<int>(Control::CloseButton); ++index) {
+            HWND button = control(static_cast<Control>(index));
+            if (!isShown(button)) {
+                continue;
+            }
+            RECT place = {};
+            ::GetWindowRect(button, &place);
+            const int width = place.right - place.left;
+            const int height = place.bottom - place.top;
+            ::MapWindowPoints(HWND_DESKTOP, window->handle(), reinterpret_cast<POINT*>(&place), 2);
+            const std::vector<std::uint32_t> shown = pixelsOf(width, height, [&](HDC into) {
+                const WindowDc screen(window->handle());
+                ::BitBlt(into, 0, 0, width, height, screen.get(), place.left, place.top, SRCCOPY);
+            });
+            const std::vector<std::uint32_t> alone = pixelsOf(width, height, [&](HDC into) {
+                ::SendMessageW(button, WM_PRINT, reinterpret_cast<WPARAM>(into),
+                               PRF_CLIENT | PRF_NONCLIENT | PRF_ERASEBKGND);
+            });
+            std::size_t differing = 0;
+            int firstRow = -1;
+            for (std::size_t at = 0; at < shown.size(); ++at) {
+                if (shown[at] != alone[at]) {
+                    firstRow = firstRow < 0 ? static_cast<int>(at) / width : firstRow;
+                    ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0u) << "button " << index << " is covered from row " << firstRow << " of "
+                                     << height;
+        }
+    }
+    // The pixels (0xRRGGBB, rows from the top) that `paint` draws into a bitmap of this size.
+    static std::vector<std::uint32_t> pixelsOf(int width, int height, const std::function<void(HDC)>& paint)
+    {
+        const WindowDc screen(nullptr);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const UniqueBitmap bitmap(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        const UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
+        if (!bitmap || !memory) {
+            ADD_FAILURE() << "no bitmap for the pixels";
+            return {};
+        }
+        {
+            const SelectedObject selected(memory.get(), bitmap.get());
+            paint(memory.get());
+            ::GdiFlush();
+        }
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(width) * height);
+        for (std::uint32_t& pixel : pixels) {
+            pixel &= 0xFFFFFF;
+        }
+        return pixels;
+    }
+
     // Every shown control lies inside the client area, and none covers another.
     void expectControlsSideBySide()
     {
@@ -133,6 +203,7 @@ TEST_F(Win32ReelkilnWindowTest, ShowsProgressToTheEndThenTheSavedVideoToPlay)
     EXPECT_TRUE(::IsWindowVisible(shown.handle()));
     EXPECT_FALSE(::IsWindowEnabled(control(Control::PlayButton)));
     EXPECT_EQ(text(Control::CloseButton), "Cancel");
+    expectControlsSideBySide();
 
     ASSERT_TRUE(runMessagesUntil([&] { return !shown.logic().working(); }));
     EXPECT_EQ(shown.logic().exitCode(), 0);
@@ -151,6 +222,7 @@ TEST_F(Win32ReelkilnWindowTest, ShowsProgressToTheEndThenTheSavedVideoToPlay)
     EXPECT_EQ(text(Control::CloseButton), "Close");
     EXPECT_TRUE(isShown(control(Control::SmoothButton)));
     expectControlsSideBySide();
+    expectButtonsShowWhole("finished");
 
     click(Control::PlayButton);
     click(Control::ShowFolderButton);
@@ -165,6 +237,7 @@ TEST_F(Win32ReelkilnWindowTest, ShowsProgressToTheEndThenTheSavedVideoToPlay)
     EXPECT_TRUE(isShown(control(Control::UnopenedPath)));
     EXPECT_EQ(pathFromUtf8(text(Control::UnopenedPath)), video);
     expectControlsSideBySide();
+    expectButtonsShowWhole("failed Play video with the path field");
     // The same words again need no more room than they took.
     const SIZE afterFirstFailure = windowSize();
     click(Control::PlayButton);
@@ -192,6 +265,7 @@ TEST_F(Win32ReelkilnWindowTest, SaysWhatWentWrongInItsPlace)
     EXPECT_FALSE(::IsWindowEnabled(control(Control::PlayButton)));
     EXPECT_EQ(::GetFocus(), control(Control::CloseButton));
     expectControlsSideBySide();
+    expectButtonsShowWhole("failure");
 }
 
 // Cancel pressed, Escape and the window closed while the video is made: each stops the work,
@@ -221,6 +295,8 @@ TEST_P(Win32ReelkilnWindowStopTest, LeavesNothingBehind)
     ASSERT_EQ(frames.videoNames().size(), 1u) << "the unfinished file";
     EXPECT_EQ(progressMaximum(), testing::RunOfFrames::slowFrameCount);
     EXPECT_NE(text(Control::Headline).find("Encoding frame "), std::string::npos);
+    expectControlsSideBySide();
+    expectButtonsShowWhole("working");
 
     const std::string way = GetParam();
     if (way == "cancelButton") {

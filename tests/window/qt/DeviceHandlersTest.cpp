@@ -260,7 +260,7 @@ TEST(Credits, AClickAnywhereOnTheAboutCaptionShowsTheCreditsAndChangesNothing)
         rig.clickAt(at);
         ASSERT_EQ(rig.messages.requests().size(), 1u) << at.x() << "," << at.y();
         const MessageBoxRequest& box = rig.messages.requests()[0];
-        EXPECT_EQ(box.text, MainWindowLogic::creditsText());
+        EXPECT_EQ(box.text, MainWindowLogic::creditsText(rig.control.CaptureLibraryCredit()));
         EXPECT_EQ(box.icon, MessageIcon::None);
         EXPECT_EQ(box.buttons, MessageButtons::Ok);
         EXPECT_EQ(box.title, "Quintarn (250 Edition)");

@@ -34,7 +34,7 @@ WindowTestRig::~WindowTestRig()
 frmCapTest& WindowTestRig::build()
 {
     window_ = std::make_unique<frmCapTest>(
-        WindowServices{control, clock, messages, shell, saveCommands, folder.path()});
+        WindowServices{control, clock, messages, shell, saveCommands, folder.path(), folderCheck});
     control.clearCalls();
     return *window_;
 }

@@ -4,6 +4,7 @@
 #include "services/SaveCommands.h"
 #include "support/CancelledSaveFileDialog.h"
 #include "support/FakeCaptureControl.h"
+#include "support/FakeFolderWriteCheck.h"
 #include "support/RecordingMessageBox.h"
 #include "support/RecordingShellExecutor.h"
 #include "support/TemporaryFolder.h"
@@ -60,6 +61,7 @@ public:
     RecordingShellExecutor shell;
     CancelledSaveFileDialog saveDialogs;
     SaveCommands saveCommands{control, messages, saveDialogs, folder.path()};
+    FakeFolderWriteCheck folderCheck;
 
 private:
     std::unique_ptr<frmCapTest> window_;

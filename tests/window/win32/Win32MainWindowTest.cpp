@@ -3,6 +3,7 @@
 
 #include "Win32WindowTestRig.h"
 #include "WindowViewContract.h"
+#include "base/win32/Utf16Text.h"
 #include "face/MainWindowControls.h"
 #include "window/win32/Win32ArtPictures.h"
 #include "windowparts/win32/SelectedObject.h"
@@ -13,6 +14,18 @@
 
 namespace quintarn::testing {
 namespace {
+
+// The font a control was given (WM_SETFONT), as it was asked for of the system.
+LOGFONTW fontAskedFor(HWND control)
+{
+    LOGFONTW font = {};
+    const auto handle = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    EXPECT_NE(handle, nullptr) << "the control has no font of its own";
+    if (handle != nullptr) {
+        EXPECT_EQ(::GetObjectW(handle, sizeof font, &font), static_cast<int>(sizeof font));
+    }
+    return font;
+}
 
 class Win32MainWindowTest : public ::testing::Test {
 protected:
@@ -69,13 +82,43 @@ TEST_F(Win32MainWindowTest, IsAFixedWindowPaintedWithTheSkinAndTheTablesFonts)
     }
 
     // The face's captions in "Arial" 9 points bold (12 pixels at 96 dots per inch).
-    LOGFONTW font = {};
-    ::GetObjectW(
-        reinterpret_cast<HFONT>(::SendMessageW(window.controlHandle(ControlId::Label2), WM_GETFONT, 0, 0)),
-        sizeof font, &font);
+    const LOGFONTW font = fontAskedFor(window.controlHandle(ControlId::Label2));
     EXPECT_STREQ(font.lfFaceName, L"Arial");
     EXPECT_EQ(font.lfWeight, FW_BOLD);
     EXPECT_EQ(font.lfHeight, -12);
+}
+
+// Wine draws its substitute for a bold Arial in regular strokes, so the pixels cannot show a lost
+// bold: each control's font is checked as it was asked for instead, against the controls table.
+TEST_F(Win32MainWindowTest, EveryControlAsksForTheFontTheTableGivesIt)
+{
+    Win32MainWindow& window = rig.open();
+    const WindowDc screen(nullptr);
+    const int pixelsPerInch = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    bool sawBold = false;
+    for (const ControlDesign& design : MainWindowControls::all()) {
+        HWND control = window.controlHandle(design.id);
+        if (control == nullptr || design.kind == ControlKind::Panel ||
+            design.kind == ControlKind::CaptureArea || design.kind == ControlKind::PictureButton ||
+            design.kind == ControlKind::Hotspot) {
+            continue;  // no words of its own
+        }
+        const LOGFONTW font = fontAskedFor(control);
+        if (design.font.family == nullptr) {
+            // The system's message font, as its own dialogs write.
+            EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName) << design.name;
+            EXPECT_EQ(font.lfWeight, FW_NORMAL) << design.name;
+            continue;
+        }
+        sawBold = sawBold || design.font.bold;
+        EXPECT_EQ(utf8FromUtf16(font.lfFaceName), design.font.family) << design.name;
+        EXPECT_EQ(font.lfWeight, design.font.bold ? FW_BOLD : FW_NORMAL) << design.name;
+        EXPECT_EQ(font.lfHeight, -::MulDiv(design.font.points, pixelsPerInch, 72)) << design.name;
+    }
+    EXPECT_TRUE(sawBold) << "the table names no bold caption to check";
 }
 
 TEST_F(Win32MainWindowTest, ButtonsLightUnderThePointerAndOnlyALitOneClicks)
@@ -124,7 +167,8 @@ TEST_F(Win32MainWindowTest, ButtonsLightUnderThePointerAndOnlyALitOneClicks)
     // The about caption opens the credits box.
     rig.clickAt(20, 580);
     ASSERT_EQ(rig.messages.requests().size(), 1u);
-    EXPECT_EQ(rig.messages.requests()[0].text, MainWindowLogic::creditsText());
+    EXPECT_EQ(rig.messages.requests()[0].text,
+              MainWindowLogic::creditsText(rig.control.CaptureLibraryCredit()));
 }
 
 TEST_F(Win32MainWindowTest, ALitFaceGoesDarkWhereverThePointerGoesOffItsButton)
@@ -217,6 +261,32 @@ TEST_F(Win32MainWindowTest, TheKeyboardGoesThroughTheShownDeviceControlsInTabOrd
     rig.control.clearCalls();
     rig.pressKey(VK_DOWN);
     EXPECT_EQ(window.listSelection(ControlId::cbDriver), 1);
+    EXPECT_EQ(rig.control.callsOf("setDriverIndex"), std::vector<std::string>{"setDriverIndex 1"});
+}
+
+// The device list lies below the client area, out of sight: ReadMe.txt tells the way to it, eight
+// presses of Tab from the window as it opens, then Down for the next camera.
+TEST_F(Win32MainWindowTest, TheReadMesWayToTheNextCameraHolds)
+{
+    rig.control.setDrivers(std::vector<std::string>{"Webcam", "Test Pattern"}, 0);
+    // The Display button is there, as the Media Foundation control offers it for any connected device.
+    rig.control.setCapabilities({.displayDialog = true});
+    Win32MainWindow& window = rig.open();
+    ::SetForegroundWindow(window.handle());
+    ::SetFocus(window.handle());  // as the window is activated
+    rig.runPendingMessages();
+    int presses = 0;
+    std::string visited;
+    while (presses < 30 &&
+           Win32MainWindow::controlOfId(::GetDlgCtrlID(::GetFocus())) != ControlId::cbDriver) {
+        const auto focused = Win32MainWindow::controlOfId(::GetDlgCtrlID(::GetFocus()));
+        visited += std::to_string(focused ? static_cast<int>(*focused) : -1) + " ";
+        rig.pressKey(VK_TAB);
+        ++presses;
+    }
+    EXPECT_EQ(presses, 8) << "visited " << visited;
+    rig.control.clearCalls();
+    rig.pressKey(VK_DOWN);
     EXPECT_EQ(rig.control.callsOf("setDriverIndex"), std::vector<std::string>{"setDriverIndex 1"});
 }
 

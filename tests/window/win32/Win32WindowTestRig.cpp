@@ -24,7 +24,7 @@ Win32WindowTestRig::~Win32WindowTestRig()
 Win32MainWindow& Win32WindowTestRig::build()
 {
     window_ = std::make_unique<Win32MainWindow>(
-        WindowServices{control, clock, messages, shell, saveCommands, folder.path()});
+        WindowServices{control, clock, messages, shell, saveCommands, folder.path(), folderCheck});
     control.clearCalls();
     return *window_;
 }
