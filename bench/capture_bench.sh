@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The capture control's speed, each measured side by side with its baseline in one run:
 #   capture_save_bench  SaveFrameDIB of 640 x 480 and 1920 x 1080 frames, from the call to the
-#                       renamed file, against one plain write() of as many bytes in the same folder
-#                       (goal: at most 1.5 times)
+#                       renamed file, against one plain write() of as many bytes in the same folder,
+#                       that write renamed, and that write flushed to the disk, renamed and its
+#                       folder flushed, as a save does (goal: at most 1.5 times the flushed one)
 #   capture_avi_bench   a capture of the test pattern at 640 x 480, 30 fps to Motion-JPEG AVI:
 #                       frames written against offered (goal: none dropped), processor time a frame
 #                       against the same pipeline in gst-launch-1.0 (goal: at most 1.2 times)

@@ -7,6 +7,8 @@ pkg_check_modules(GST REQUIRED IMPORTED_TARGET
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0 gio-unix-2.0)
 # fontconfig: loaded ahead, beside Qt's start (app/FontCacheWarmUp).
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# libjpeg (libjpeg-turbo): the check that a camera's MJPEG picture arrived whole.
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavfilter libswscale libavutil)
 if(QUINTARN_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -34,10 +34,10 @@ declare -A allowed=(
   [window/win32]="adapters/win32 base base/win32 capture engine face platform services windowparts/win32"
   [app]="adapters/posix adapters/qt base capture capture/gst engine face platform services window/qt"
   [app/win32]="adapters/win32 base base/win32 capture capture/mf engine face platform services window/win32"
-  [reelkiln]="base"
+  [reelkiln]="base platform"
   [reelkiln/posix]="base base/posix reelkiln"
-  [reelkiln/win32]="base base/win32 reelkiln windowparts/win32"
-  [reelkiln/qt]="base reelkiln reelkiln/posix"
+  [reelkiln/win32]="adapters/win32 base base/win32 platform reelkiln windowparts/win32"
+  [reelkiln/qt]="adapters/posix base platform reelkiln"
 )
 
 # System headers no portable folder includes (a pattern for grep -E, matched against what is

@@ -14,6 +14,8 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-x
   gstreamer1.0-libav
+  # the check of a camera's MJPEG pictures
+  libjpeg62-turbo-dev
   # companion encoder
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev ffmpeg
   # fonts: "Arial" resolves to its metric clone

@@ -14,6 +14,8 @@
 // Each size is checked, so a source drawn at the wrong size fails the build instead of shifting
 // a button on the window.
 
+#include "base/BmpLayout.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -37,30 +39,17 @@ void appendLittleEndian(QByteArray& out, std::uint32_t value, int byteCount)
 QByteArray encodeBmp24(const QImage& picture)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    constexpr std::int32_t pixelsPerMetreAt96Dpi = 3780;
+    quintarn::bmp::Header header = quintarn::bmp::bottomUp24(rgb.width(), rgb.height());
+    header.xPixelsPerMetre = pixelsPerMetreAt96Dpi;
+    header.yPixelsPerMetre = pixelsPerMetreAt96Dpi;
     const std::uint32_t width = static_cast<std::uint32_t>(rgb.width());
-    const std::uint32_t height = static_cast<std::uint32_t>(rgb.height());
-    const std::uint32_t rowBytes = (width * 3 + 3) & ~3u;
-    const std::uint32_t pixelBytes = rowBytes * height;
-    constexpr std::uint32_t headerBytes = 14 + 40;
-    constexpr std::uint32_t pixelsPerMetreAt96Dpi = 3780;
+    const auto rowBytes = static_cast<std::uint32_t>(quintarn::bmp::rowStrideBytes(width, 24));
 
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(headerBytes + pixelBytes));
-    out.append("BM", 2);
-    appendLittleEndian(out, headerBytes + pixelBytes, 4);
-    appendLittleEndian(out, 0, 4);
-    appendLittleEndian(out, headerBytes, 4);
-    appendLittleEndian(out, 40, 4);
-    appendLittleEndian(out, width, 4);
-    appendLittleEndian(out, height, 4);
-    appendLittleEndian(out, 1, 2);   // planes
-    appendLittleEndian(out, 24, 2);  // bits per pixel
-    appendLittleEndian(out, 0, 4);   // BI_RGB: uncompressed
-    appendLittleEndian(out, pixelBytes, 4);
-    appendLittleEndian(out, pixelsPerMetreAt96Dpi, 4);
-    appendLittleEndian(out, pixelsPerMetreAt96Dpi, 4);
-    appendLittleEndian(out, 0, 4);
-    appendLittleEndian(out, 0, 4);
+    out.reserve(static_cast<qsizetype>(header.fileBytes));
+    const auto headerBytes = quintarn::bmp::encodeHeader(header);
+    out.append(reinterpret_cast<const char*>(headerBytes.data()), static_cast<qsizetype>(headerBytes.size()));
 
     for (int y = rgb.height() - 1; y >= 0; --y) {
         const uchar* line = rgb.constScanLine(y);
@@ -83,18 +72,16 @@ QByteArray encodeIconDib(const QImage& picture)
 {
     const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
     const std::uint32_t side = static_cast<std::uint32_t>(argb.width());
-    const std::uint32_t maskRowBytes = (side + 31) / 32 * 4;
-    QByteArray out;
-    appendLittleEndian(out, 40, 4);
-    appendLittleEndian(out, side, 4);
-    appendLittleEndian(out, side * 2, 4);
-    appendLittleEndian(out, 1, 2);   // planes
-    appendLittleEndian(out, 32, 2);  // bits per pixel
-    appendLittleEndian(out, 0, 4);   // BI_RGB
-    appendLittleEndian(out, side * side * 4 + maskRowBytes * side, 4);
-    for (int unused = 0; unused < 4; ++unused) {
-        appendLittleEndian(out, 0, 4);
-    }
+    const auto maskRowBytes = static_cast<std::uint32_t>(quintarn::bmp::rowStrideBytes(side, 1));
+    // A bitmap file's info header without the file header before it; no resolution.
+    quintarn::bmp::Header header;
+    header.width = argb.width();
+    header.height = argb.height() * 2;
+    header.bitsPerPixel = 32;
+    header.imageBytes = side * side * 4 + maskRowBytes * side;
+    const auto headerBytes = quintarn::bmp::encodeHeader(header);
+    QByteArray out(reinterpret_cast<const char*>(headerBytes.data()) + quintarn::bmp::kFileHeaderBytes,
+                   static_cast<qsizetype>(quintarn::bmp::kInfoHeaderBytes));
     for (int y = argb.height() - 1; y >= 0; --y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (std::uint32_t x = 0; x < side; ++x) {

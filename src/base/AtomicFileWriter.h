@@ -29,9 +29,15 @@ using FilePiece = iovec;
 
 // Writes a file so that it is never seen half-written: the bytes go to a temporary file beside
 // `finalPath` (".<name>.<random>.part", same folder, so the rename cannot cross file systems), and
-// commit() renames it over the final name (POSIX rename; on Windows MoveFileExW replacing the old
-// file, written through). Dropping the writer without commit(), or any failure, removes the
-// temporary file and leaves an older file of that name untouched. Paths are UTF-8.
+// commit() flushes its bytes to the disk and renames it over the final name (POSIX: fdatasync,
+// rename, then fsync of the folder so that the name survives a power cut too; Windows:
+// FlushFileBuffers, then MoveFileExW replacing the old file, written through). Dropping the writer
+// without commit(), or any failure before the rename, removes the temporary file and leaves an
+// older file of that name untouched. Paths are UTF-8.
+//
+// A folder flush that fails after the rename throws as well: the new file is then in place (an
+// older one replaced), but the disk did not confirm that its name will outlive a power cut, so a
+// caller must not count it as safely saved. The file is left where it is; it is the only copy.
 //
 // Failures throw OperationError("Cannot write <final path>: <cause>"), the cause being the
 // system's text for its error (POSIX: errno, "No such file or directory", "File too large"; Windows:
@@ -79,6 +85,7 @@ private:
     std::vector<unsigned char> gathered_;  // small pieces waiting to go out as one write
 #else
     [[noreturn]] void failReading(const std::string& sourcePath, int errorNumber);
+    void flushFolder();
 
     FileSizeSignalBlock fileSizeSignalBlocked_;
     UniqueFd file_;

@@ -15,17 +15,10 @@
 namespace quintarn {
 namespace {
 
-void putLittleEndian16(std::uint8_t* at, std::uint16_t value)
+// Bytes of one row of the file, padded: the pixels are three bytes each, however the frame holds them.
+std::size_t rowBytes(int width)
 {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void putLittleEndian32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
+    return static_cast<std::size_t>(bmp::rowStrideBytes(static_cast<std::uint64_t>(width), 24));
 }
 
 // What pads a row to a multiple of 4 bytes: at most 3 zero bytes.
@@ -95,12 +88,7 @@ const auto packRow = packRowByWords;
 
 }  // namespace
 
-std::size_t BmpFileWriter::rowBytes(int width)
-{
-    return (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
-}
-
-std::array<std::uint8_t, BmpFileWriter::kHeaderBytes> BmpFileWriter::headersFor(const PackedBgrFrame& frame)
+std::array<std::uint8_t, bmp::kHeaderBytes> BmpFileWriter::headersFor(const PackedBgrFrame& frame)
 {
     if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0) {
         throw CaptureError("There is no picture to save");
@@ -110,26 +98,12 @@ std::array<std::uint8_t, BmpFileWriter::kHeaderBytes> BmpFileWriter::headersFor(
         throw CaptureError("The picture's layout is not supported");
     }
     const std::size_t imageBytes = rowBytes(frame.width) * static_cast<std::size_t>(frame.height);
-    if (imageBytes > std::numeric_limits<std::uint32_t>::max() - kHeaderBytes) {
+    if (imageBytes > std::numeric_limits<std::uint32_t>::max() - bmp::kHeaderBytes) {
         throw CaptureError("The picture is too large for a bitmap file");
     }
-    std::array<std::uint8_t, kHeaderBytes> headers{};
-    std::uint8_t* header = headers.data();
-    header[0] = 'B';
-    header[1] = 'M';
-    putLittleEndian32(header + 2, static_cast<std::uint32_t>(kHeaderBytes + imageBytes));
-    putLittleEndian32(header + 6, 0);                                          // reserved
-    putLittleEndian32(header + 10, static_cast<std::uint32_t>(kHeaderBytes));  // offset of the pixels
-    std::uint8_t* info = header + kFileHeaderBytes;
-    putLittleEndian32(info + 0, static_cast<std::uint32_t>(kInfoHeaderBytes));
-    putLittleEndian32(info + 4, static_cast<std::uint32_t>(frame.width));
-    putLittleEndian32(info + 8, static_cast<std::uint32_t>(frame.height));  // positive: bottom row first
-    putLittleEndian16(info + 12, 1);                                        // planes
-    putLittleEndian16(info + 14, 24);                                       // bits per pixel
-    putLittleEndian32(info + 16, 0);                                        // BI_RGB, uncompressed
-    putLittleEndian32(info + 20, static_cast<std::uint32_t>(imageBytes));
-    // Resolution, palette size and important colours stay 0: none given.
-    return headers;
+    // Positive height: bottom row first. Resolution, palette size and important colours stay 0:
+    // none given.
+    return bmp::encodeHeader(bmp::bottomUp24(frame.width, frame.height));
 }
 
 void BmpFileWriter::checkWritable(const PackedBgrFrame& frame)
@@ -161,7 +135,7 @@ std::vector<std::uint8_t> BmpFileWriter::encode(const PackedBgrFrame& frame)
     const std::vector<std::uint8_t> rows = packedRows(frame);
     const std::size_t padded = rowBytes(frame.width);
     std::vector<std::uint8_t> file(headers.begin(), headers.end());
-    file.reserve(kHeaderBytes + rows.size());
+    file.reserve(bmp::kHeaderBytes + rows.size());
     for (int y = frame.height - 1; y >= 0; --y) {
         const auto row = rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * padded);
         file.insert(file.end(), row, row + static_cast<std::ptrdiff_t>(padded));
@@ -175,8 +149,8 @@ void BmpFileWriter::write(const std::string& path, const PackedBgrFrame& frame)
     if (frame.bytesPerPixel != 3) {
         // Packed a few rows at a time, bottom row first, each chunk written as it is filled.
         const std::size_t padded = rowBytes(frame.width);
-        const int rowsPerChunk =
-            static_cast<int>(std::clamp<std::size_t>(kChunkBytes / padded, 1, static_cast<std::size_t>(frame.height)));
+        const int rowsPerChunk = static_cast<int>(
+            std::clamp<std::size_t>(kChunkBytes / padded, 1, static_cast<std::size_t>(frame.height)));
         // Kept, not cleared: packing fills every pixel byte and the padding is zeroed row by row.
         thread_local std::vector<std::uint8_t> chunk;
         chunk.resize(std::max(chunk.size(), padded * static_cast<std::size_t>(rowsPerChunk)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/BmpLayout.h"
 #include "capture/PackedBgrFrame.h"
 
 #include <array>
@@ -9,8 +10,9 @@
 
 namespace quintarn {
 
-// Writes pictures as uncompressed 24-bit bitmap files: a 14-byte file header, a 40-byte info
-// header, then the rows bottom row first, each padded to a multiple of 4 bytes, blue-green-red.
+// Writes pictures as uncompressed 24-bit bitmap files (base/BmpLayout.h): a 14-byte file header, a
+// 40-byte info header, then the rows bottom row first, each padded to a multiple of 4 bytes,
+// blue-green-red.
 //
 // A file is never left half-written: the bytes go to a temporary file beside the final name,
 // which is renamed over it only once everything is written. A failure (missing folder, no
@@ -18,13 +20,6 @@ namespace quintarn {
 // CaptureError("Cannot write <path>: <cause>").
 class BmpFileWriter {
 public:
-    static constexpr std::size_t kFileHeaderBytes = 14;
-    static constexpr std::size_t kInfoHeaderBytes = 40;
-    static constexpr std::size_t kHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;
-
-    // Bytes of one padded row of a 24-bit bitmap `width` pixels wide.
-    static std::size_t rowBytes(int width);
-
     // Throws CaptureError when `frame` cannot be a bitmap file: no picture, an unknown layout, too large.
     static void checkWritable(const PackedBgrFrame& frame);
 
@@ -38,8 +33,8 @@ public:
 
 private:
     // Checks that `frame` can be written and returns its two headers.
-    static std::array<std::uint8_t, kHeaderBytes> headersFor(const PackedBgrFrame& frame);
-    // `frame`'s rows as three-byte pixels in rows of rowBytes(), padding zeroed.
+    static std::array<std::uint8_t, bmp::kHeaderBytes> headersFor(const PackedBgrFrame& frame);
+    // `frame`'s rows as three-byte pixels in padded rows, padding zeroed.
     static std::vector<std::uint8_t> packedRows(const PackedBgrFrame& frame);
 };
 

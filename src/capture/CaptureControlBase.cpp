@@ -1,9 +1,19 @@
 #include "capture/CaptureControlBase.h"
 
 #include "capture/CaptureError.h"
+#include "capture/CaptureStatusCode.h"
+#include "capture/FormatChoice.h"
 #include "capture/SettingsDialogs.h"
 
 namespace quintarn {
+namespace {
+
+std::string noSuchDevice(int index)
+{
+    return "There is no video capture device number " + std::to_string(index);
+}
+
+}  // namespace
 
 void CaptureControlBase::followVideoSize()
 {
@@ -17,6 +27,119 @@ void CaptureControlBase::requireDialogs() const
     if (dialogs_ == nullptr) {
         throw CaptureError("The device dialogs cannot be shown here");
     }
+}
+
+int CaptureControlBase::DriverCount()
+{
+    return session().deviceCount();
+}
+
+std::string CaptureControlBase::DriverName(int index)
+{
+    if (index < 0 || index >= DriverCount()) {
+        throw CaptureError(noSuchDevice(index));
+    }
+    return session().listName(index);
+}
+
+int CaptureControlBase::DriverIndex()
+{
+    return session().connectedIndex();
+}
+
+void CaptureControlBase::setDriverIndex(int index)
+{
+    DeviceSessionBase& device = session();
+    if (index < 0 || index >= DriverCount()) {
+        events_.OnError(CaptureErrorCode::kConnectFailed, noSuchDevice(index));
+        throw CaptureError(noSuchDevice(index), CaptureErrorCode::kConnectFailed);
+    }
+    requireIdle("change the device");
+    if (index == device.connectedIndex() && device.isConnected()) {
+        return;  // already connected and running
+    }
+    device.connect(index);
+    followVideoSize();
+}
+
+std::string CaptureControlBase::InfoText()
+{
+    return session().describe();
+}
+
+bool CaptureControlBase::HasSourceDialog()
+{
+    return session().controls() != nullptr;
+}
+
+bool CaptureControlBase::HasFormatDialog()
+{
+    DeviceSessionBase& device = session();
+    return device.connectedIndex() >= 0 && device.formatsOf(device.connectedIndex()).size() > 1;
+}
+
+bool CaptureControlBase::HasDisplayDialog()
+{
+    return session().connectedIndex() >= 0;
+}
+
+bool CaptureControlBase::HasAudio()
+{
+    return !audioSources().empty();
+}
+
+void CaptureControlBase::ShowSourceDialog()
+{
+    const DeviceSessionBase& device = session();
+    requireDialogs();
+    const int connected = device.connectedIndex();
+    if (connected < 0 || device.controls() == nullptr) {
+        throw CaptureError(connected >= 0 ? device.deviceName(connected) + " has no settings to adjust"
+                                          : std::string("No video capture device is connected"));
+    }
+    dialogs_->showSourceDialog(device.deviceName(connected), *device.controls());
+}
+
+void CaptureControlBase::ShowFormatDialog()
+{
+    DeviceSessionBase& device = session();
+    requireDialogs();
+    requireIdle("change the video format");
+    const int connected = device.connectedIndex();
+    if (connected < 0) {
+        throw CaptureError("No video capture device is connected");
+    }
+    const auto chosen = FormatChoice::ask(*dialogs_, device.deviceName(connected),
+                                          device.formatsOf(connected), device.format(), device.isConnected());
+    if (chosen) {
+        applyFormat(*chosen);
+    }
+}
+
+void CaptureControlBase::ShowAudioDialog()
+{
+    ready();
+    requireDialogs();
+    SettingsDialogs::showAudio(*dialogs_, settings_, audioSources());
+}
+
+VideoFormat CaptureControlBase::currentFormat()
+{
+    ready();
+    return videoFormat();
+}
+
+void CaptureControlBase::applyFormat(const VideoFormat& wanted)
+{
+    DeviceSessionBase& device = session();
+    requireIdle("change the video format");
+    const int connected = device.connectedIndex();
+    if (connected < 0) {
+        throw CaptureError("No video capture device is connected");
+    }
+    FormatChoice::requireOffered(events_, device.deviceName(connected), device.formatsOf(connected), wanted);
+    device.changeFormat(wanted);
+    followVideoSize();
 }
 
 void CaptureControlBase::ShowDisplayDialog()

@@ -21,23 +21,6 @@ public:
         std::string lastFailure;  // why the chosen device (or every device) does not run; may be empty
     };
 
-    // The facts of a device session, whichever device layer it has: any session with devices(),
-    // connectedDevice() (null when none, else a device with displayName() and location()),
-    // isConnected(), format() and lastFailure().
-    template <class DeviceSessionType> static Session factsOf(const DeviceSessionType& session)
-    {
-        const auto device = session.connectedDevice();
-        Session facts;
-        facts.anyDevice = !session.devices().empty();
-        facts.chosen = device != nullptr;
-        facts.name = device ? device->displayName() : std::string();
-        facts.location = device ? device->location() : std::string();
-        facts.running = session.isConnected();
-        facts.format = session.format();
-        facts.lastFailure = session.lastFailure();
-        return facts;
-    }
-
     // InfoText.
     static std::string describe(const Session& session);
     // Why there is no picture to save when no device runs at all.

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "platform/DocumentOpener.h"
+
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace quintarn {
-
-enum class ShellOpenResult {
-    Started,        // a process was started (not waited for)
-    NoAssociation,  // the file exists but no program opens its type
-    Failed,         // missing file, no permission, nothing could be started
-};
 
 // What the desktop makes of a file.
 enum class ShellFileKind {
@@ -19,11 +15,10 @@ enum class ShellFileKind {
     Document,  // opened with an application (folders too)
 };
 
-// The desktop, as the program starts other programs and opens documents.
-class ShellPort {
+// The desktop, as the program starts other programs and opens documents (openDocument, from
+// DocumentOpener).
+class ShellPort : public DocumentOpener {
 public:
-    virtual ~ShellPort() = default;
-
     virtual ShellFileKind kindOf(const std::string& file) = 0;
 
     // Starts the program arguments[0] (a path) with the other arguments, from the list as it is
@@ -32,9 +27,6 @@ public:
     // (std::errc::executable_format_error: the file is no program the system can start).
     virtual std::error_code startProgram(const std::vector<std::string>& arguments,
                                          const std::string& workingFolder) = 0;
-
-    // Opens `file` with the desktop's default application for its type.
-    virtual ShellOpenResult openDocument(const std::string& file) = 0;
 
     // Offers the desktop's application chooser for the file. False when none could be started.
     // May wait for the desktop (seconds).

@@ -1,5 +1,6 @@
 #include "reelkiln/BmpReader.h"
 
+#include "base/BmpLayout.h"
 #include "base/PathText.h"
 #include "reelkiln/BmpError.h"
 
@@ -15,38 +16,9 @@ namespace quintarn::reelkiln {
 
 namespace {
 
-constexpr std::size_t fileHeaderBytes = 14;
-constexpr std::uint32_t coreHeaderBytes = 12;  // the old OS/2 header with 16-bit sizes
-constexpr std::uint32_t infoHeaderBytes = 40;  // BITMAPINFOHEADER and its longer successors
 constexpr std::uint32_t largestSensibleHeaderBytes = 4096;
-constexpr std::size_t colourMaskBytes = 12;  // red, green and blue masks after a 40-byte header
 // Enough of the start of a file to hold any header we read, colour masks included.
-constexpr std::size_t headerProbeBytes = fileHeaderBytes + 124 + colourMaskBytes;
-
-constexpr std::uint32_t compressionNone = 0;
-constexpr std::uint32_t compressionRle8 = 1;
-constexpr std::uint32_t compressionRle4 = 2;
-constexpr std::uint32_t compressionBitfields = 3;
-constexpr std::uint32_t compressionJpeg = 4;
-constexpr std::uint32_t compressionPng = 5;
-constexpr std::uint32_t compressionAlphaBitfields = 6;
-
-std::uint16_t readUint16(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-std::uint32_t readUint32(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-           (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-}
-
-std::int32_t readInt32(std::span<const std::uint8_t> bytes, std::size_t offset)
-{
-    return static_cast<std::int32_t>(readUint32(bytes, offset));
-}
+constexpr std::size_t headerProbeBytes = bmp::kFileHeaderBytes + 124 + bmp::kColourMaskBytes;
 
 // Where the pixels lie in a file and how they are laid out, as its header says.
 struct BmpLayout {
@@ -76,12 +48,12 @@ void requireHeaderBytes(std::span<const std::uint8_t> header, std::uint64_t file
 std::string describeCompression(std::uint32_t compression)
 {
     switch (compression) {
-    case compressionRle8:
-    case compressionRle4:
+    case bmp::kCompressionRle8:
+    case bmp::kCompressionRle4:
         return "unsupported BMP: run-length compressed (Reelkiln reads uncompressed bitmaps)";
-    case compressionJpeg:
+    case bmp::kCompressionJpeg:
         return "unsupported BMP: it holds a JPEG picture (Reelkiln reads uncompressed bitmaps)";
-    case compressionPng:
+    case bmp::kCompressionPng:
         return "unsupported BMP: it holds a PNG picture (Reelkiln reads uncompressed bitmaps)";
     default:
         return "corrupt BMP header: unknown compression " + std::to_string(compression);
@@ -92,29 +64,30 @@ std::string describeCompression(std::uint32_t compression)
 // first headerProbeBytes of it, or the whole file when it is shorter.
 BmpLayout parseLayout(std::span<const std::uint8_t> header, std::uint64_t fileBytes)
 {
-    if (header.size() < 2 || header[0] != 'B' || header[1] != 'M') {
+    if (!bmp::startsWithSignature(header)) {
         throw BmpError("not a BMP file (it does not start with \"BM\")");
     }
-    requireHeaderBytes(header, fileBytes, fileHeaderBytes + 4);
-    const std::uint32_t pixelOffset = readUint32(header, 10);
-    const std::uint32_t headerBytes = readUint32(header, fileHeaderBytes);
+    requireHeaderBytes(header, fileBytes, bmp::kFileHeaderBytes + 4);
+    const std::uint32_t pixelOffset = bmp::readUint32(header, bmp::at::kPixelOffset);
+    const std::uint32_t headerBytes = bmp::readUint32(header, bmp::at::kInfoBytes);
 
     std::int64_t width = 0;
     std::int64_t signedHeight = 0;
     std::uint16_t bitsPerPixel = 0;
-    std::uint32_t compression = compressionNone;
-    std::uint64_t endOfHeaders = fileHeaderBytes + headerBytes;
-    if (headerBytes == coreHeaderBytes) {
-        requireHeaderBytes(header, fileBytes, fileHeaderBytes + coreHeaderBytes);
-        width = readUint16(header, 18);
-        signedHeight = readUint16(header, 20);
-        bitsPerPixel = readUint16(header, 24);
-    } else if (headerBytes >= infoHeaderBytes && headerBytes <= largestSensibleHeaderBytes) {
-        requireHeaderBytes(header, fileBytes, fileHeaderBytes + infoHeaderBytes);
-        width = readInt32(header, 18);
-        signedHeight = readInt32(header, 22);
-        bitsPerPixel = readUint16(header, 28);
-        compression = readUint32(header, 30);
+    std::uint32_t compression = bmp::kCompressionNone;
+    std::uint64_t endOfHeaders = bmp::kFileHeaderBytes + headerBytes;
+    if (headerBytes == bmp::kCoreHeaderBytes) {
+        requireHeaderBytes(header, fileBytes, bmp::kFileHeaderBytes + bmp::kCoreHeaderBytes);
+        width = bmp::readUint16(header, bmp::at::kCoreWidth);
+        signedHeight = bmp::readUint16(header, bmp::at::kCoreHeight);
+        bitsPerPixel = bmp::readUint16(header, bmp::at::kCoreBitsPerPixel);
+    } else if (headerBytes >= bmp::kInfoHeaderBytes && headerBytes <= largestSensibleHeaderBytes) {
+        requireHeaderBytes(header, fileBytes, bmp::kHeaderBytes);
+        const bmp::Header fields = bmp::decodeHeader(header);
+        width = fields.width;
+        signedHeight = fields.height;
+        bitsPerPixel = fields.bitsPerPixel;
+        compression = fields.compression;
     } else {
         throw BmpError("corrupt BMP header: header size " + std::to_string(headerBytes));
     }
@@ -125,24 +98,23 @@ BmpLayout parseLayout(std::span<const std::uint8_t> header, std::uint64_t fileBy
     }
     BmpLayout result;
     result.layout = bitsPerPixel == 24 ? BmpPixelLayout::Bgr24 : BmpPixelLayout::Bgrx32;
-    if (compression == compressionBitfields || compression == compressionAlphaBitfields) {
+    if (compression == bmp::kCompressionBitfields || compression == bmp::kCompressionAlphaBitfields) {
         if (bitsPerPixel != 32) {
             throw BmpError("corrupt BMP header: colour masks on a " + std::to_string(bitsPerPixel) +
                            "-bit bitmap");
         }
-        // The masks sit right after a 40-byte header, and at the same place inside longer ones.
-        const std::size_t masksAt = fileHeaderBytes + infoHeaderBytes;
-        requireHeaderBytes(header, fileBytes, masksAt + colourMaskBytes);
-        const bool blueGreenRedBytes = readUint32(header, masksAt) == 0x00FF0000u &&
-                                       readUint32(header, masksAt + 4) == 0x0000FF00u &&
-                                       readUint32(header, masksAt + 8) == 0x000000FFu;
+        const std::size_t masksAt = bmp::at::kColourMasks;
+        requireHeaderBytes(header, fileBytes, masksAt + bmp::kColourMaskBytes);
+        const bool blueGreenRedBytes = bmp::readUint32(header, masksAt) == 0x00FF0000u &&
+                                       bmp::readUint32(header, masksAt + 4) == 0x0000FF00u &&
+                                       bmp::readUint32(header, masksAt + 8) == 0x000000FFu;
         if (!blueGreenRedBytes) {
             throw BmpError("unsupported BMP: 32-bit pixels with unusual colour masks");
         }
-        if (headerBytes == infoHeaderBytes) {
-            endOfHeaders += colourMaskBytes;
+        if (headerBytes == bmp::kInfoHeaderBytes) {
+            endOfHeaders += bmp::kColourMaskBytes;
         }
-    } else if (compression != compressionNone) {
+    } else if (compression != bmp::kCompressionNone) {
         throw BmpError(describeCompression(compression));
     }
 
@@ -159,13 +131,17 @@ BmpLayout parseLayout(std::span<const std::uint8_t> header, std::uint64_t fileBy
         throw BmpError("corrupt BMP header: the pixels would start at byte " + std::to_string(pixelOffset) +
                        ", inside the header");
     }
+    if (pixelOffset >= fileBytes) {
+        throw BmpError("corrupt BMP header: the pixels would start at byte " + std::to_string(pixelOffset) +
+                       ", past the end of the file (" + std::to_string(fileBytes) + " bytes)");
+    }
 
     result.width = static_cast<int>(width);
     result.height = static_cast<int>(height);
     result.topDown = signedHeight < 0;
     result.pixelOffset = pixelOffset;
     // Every row is padded to a whole number of 4-byte words.
-    result.rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 31) / 32 * 4;
+    result.rowBytes = bmp::rowStrideBytes(static_cast<std::uint64_t>(width), bitsPerPixel);
     result.totalBytes = result.pixelOffset + result.rowBytes * static_cast<std::uint64_t>(height);
     if (fileBytes < result.totalBytes) {
         throwTruncated(fileBytes, result.totalBytes);
@@ -173,13 +149,13 @@ BmpLayout parseLayout(std::span<const std::uint8_t> header, std::uint64_t fileBy
     return result;
 }
 
-BmpImage viewPixels(std::span<const std::uint8_t> file, const BmpLayout& layout)
+// `pixels`: the first of the rows as the file stores them, rowBytes x height bytes.
+BmpImage viewPixels(const std::uint8_t* pixels, const BmpLayout& layout)
 {
     BmpImage image;
     image.width = layout.width;
     image.height = layout.height;
     image.layout = layout.layout;
-    const std::uint8_t* pixels = file.data() + layout.pixelOffset;
     if (layout.topDown) {
         image.topRow = pixels;
         image.rowStrideBytes = static_cast<std::ptrdiff_t>(layout.rowBytes);
@@ -227,20 +203,30 @@ BmpImage readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
     const std::size_t probed = readUpTo(file, probe, sizeof probe);
     const BmpLayout layout = parseLayout(std::span<const std::uint8_t>(probe, probed), fileBytes);
 
-    // Only the bytes the header accounts for are read: a huge file with a small header costs
-    // no more than its pixels.
-    if (buffer.size() < layout.totalBytes) {
-        buffer.resize(layout.totalBytes);
+    // Only the pixel rows are read, from where the header says they start: a frame costs the
+    // memory of its own declared size (at most maximumSideLength on a side), whatever lies between
+    // its header and its pixels (a pixel offset far into a sparse file) and after them.
+    const std::uint64_t pixelBytes = layout.totalBytes - layout.pixelOffset;
+    if (buffer.size() < pixelBytes) {
+        buffer.resize(pixelBytes);
     }
-    std::memcpy(buffer.data(), probe, std::min<std::size_t>(probed, layout.totalBytes));
-    std::size_t got = std::min<std::size_t>(probed, layout.totalBytes);
-    if (got < layout.totalBytes) {
-        got += readUpTo(file, buffer.data() + got, layout.totalBytes - got);
+    std::uint64_t got = 0;
+    if (layout.pixelOffset < probed) {
+        got = std::min<std::uint64_t>(probed - layout.pixelOffset, pixelBytes);
+        std::memcpy(buffer.data(), probe + layout.pixelOffset, got);
     }
-    if (got < layout.totalBytes) {
-        throwTruncated(got, layout.totalBytes);  // the file shrank while we read it
+    if (got < pixelBytes) {
+        file.clear();
+        file.seekg(static_cast<std::streamoff>(layout.pixelOffset + got));
+        if (!file) {
+            throw BmpError("cannot read: cannot reach byte " + std::to_string(layout.pixelOffset + got));
+        }
+        got += readUpTo(file, buffer.data() + got, pixelBytes - got);
     }
-    return viewPixels(std::span<const std::uint8_t>(buffer.data(), layout.totalBytes), layout);
+    if (got < pixelBytes) {
+        throwTruncated(layout.pixelOffset + got, layout.totalBytes);  // the file shrank while we read it
+    }
+    return viewPixels(buffer.data(), layout);
 }
 
 }  // namespace
@@ -248,7 +234,7 @@ BmpImage readFile(const std::filesystem::path& path, std::vector<std::uint8_t>& 
 BmpImage BmpReader::parse(std::span<const std::uint8_t> file)
 {
     const BmpLayout layout = parseLayout(file.first(std::min(file.size(), headerProbeBytes)), file.size());
-    return viewPixels(file, layout);
+    return viewPixels(file.data() + layout.pixelOffset, layout);
 }
 
 BmpImage BmpReader::read(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer)

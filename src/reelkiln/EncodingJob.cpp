@@ -12,8 +12,10 @@
 #include "reelkiln/VideoOutputFile.h"
 #include "reelkiln/VideoSourceRecord.h"
 
+#include <condition_variable>
 #include <ctime>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -106,8 +108,35 @@ EncodingOutcome EncodingJob::run(std::stop_token stop)
     }
 }
 
+bool EncodingJob::waitForTheFrames(FileLock& lock, std::stop_token stop)
+{
+    if (lock.state() != FileLock::State::HeldByAnother) {
+        // Taken; or a folder Reelkiln cannot write to, where no lock can be kept: as before.
+        return true;
+    }
+    observer_.noticed("Another Reelkiln is making a video of these frames; waiting until it is done.");
+    // The claim is tried again a few times a second; a stop ends the wait at once.
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock waiting(mutex);
+    while (!lock.tryAgain()) {
+        if (lock.state() == FileLock::State::Unavailable) {
+            return true;
+        }
+        wake.wait_for(waiting, stop, std::chrono::milliseconds(200), [] { return false; });
+        if (stop.stop_requested()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 EncodingOutcome EncodingJob::encode(std::stop_token stop)
 {
+    FileLock framesLock(settings_.inputFolder / kFramesLockFileName);
+    if (!waitForTheFrames(framesLock, stop)) {
+        return cancelled();
+    }
     const FrameSelection selection = FrameSelector::select(settings_.inputFolder);
     observer_.framesChosen(selection);
     if (selection.used.empty()) {

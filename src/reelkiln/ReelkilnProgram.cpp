@@ -1,11 +1,14 @@
 #include "reelkiln/ReelkilnProgram.h"
 
+#include "base/StaleTemporaries.h"
+#include "base/TerminationSignals.h"
 #include "reelkiln/CommandLine.h"
 #include "reelkiln/HeadlessEncoding.h"
 #include "reelkiln/ProgramFolderLayout.h"
 #include "reelkiln/ReelkilnError.h"
-#include "reelkiln/TerminationSignals.h"
+#include "reelkiln/VideoOutputFile.h"
 
+#include <chrono>
 #include <stop_token>
 
 extern "C" {
@@ -36,6 +39,13 @@ int ReelkilnProgram::run(const std::vector<std::string>& arguments, ProgressWind
     } catch (const ReelkilnError& error) {
         err << "Reelkiln: " << error.what() << '\n';
         return failedExitCode;
+    }
+
+    // The stand-ins of encodes that a kill or a power cut cut short, in the videos' folder only.
+    for (const std::string& name :
+         removeStaleTemporaries(settings.defaultOutputFolder, &VideoOutputFile::isStandInName,
+                                staleTemporaryCutOff(std::chrono::system_clock::now()))) {
+        err << "Reelkiln: removed " << name << ", left unfinished by an encode that was ended\n";
     }
 
     // Before any other thread starts: Ctrl+C or a termination signal cancels the video instead

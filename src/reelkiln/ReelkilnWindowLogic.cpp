@@ -30,8 +30,8 @@ constexpr const char* kNoProgramToShowFolders = "No program to show folders is s
 
 }  // namespace
 
-ReelkilnWindowLogic::ReelkilnWindowLogic(EncodingSettings settings, ReelkilnView& view, DesktopOpener& opener,
-                                         VideoMaker makeVideo)
+ReelkilnWindowLogic::ReelkilnWindowLogic(EncodingSettings settings, ReelkilnView& view,
+                                         DocumentOpener& opener, VideoMaker makeVideo)
     : settings_(std::move(settings)), view_(view), opener_(opener), makeVideo_(std::move(makeVideo)),
       queue_(std::make_shared<WindowThreadQueue>([&view] { view.requestDelivery(); })),
       observer_(std::make_unique<QueuedEncodingObserver>(*queue_, *this))
@@ -244,14 +244,16 @@ void ReelkilnWindowLogic::openWithDesktop(const std::filesystem::path& path, con
     view_.setShown(Control::Error, false);
     view_.setShown(Control::UnopenedPath, false);
     const std::weak_ptr<WindowThreadQueue> queue = queue_;
-    const std::string problem = opener_.open(path, [queue, this, path, noProgram](const std::string& why) {
-        // Told on the opener's thread, perhaps after the window is gone (and this with it).
-        if (const auto alive = queue.lock()) {
-            alive->post([this, path, noProgram, why] { showCannotOpen(path, noProgram, why); });
-        }
-    });
-    if (!problem.empty()) {
-        showCannotOpen(path, noProgram, problem);
+    const DocumentOpening opening =
+        opener_.openDocument(utf8FromPath(path), [queue, this, path, noProgram](const std::string& why) {
+            // Told on the opener's thread, perhaps after the window is gone (and this with it).
+            if (const auto alive = queue.lock()) {
+                alive->post([this, path, noProgram, why] { showCannotOpen(path, noProgram, why); });
+            }
+        });
+    // No program for its kind, or none that would start: the window says the same of both.
+    if (opening.result != ShellOpenResult::Started) {
+        showCannotOpen(path, noProgram, opening.why);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reelkiln/DesktopOpener.h"
+#include "platform/DocumentOpener.h"
 #include "reelkiln/EncodingObserver.h"
 #include "reelkiln/EncodingOutcome.h"
 #include "reelkiln/EncodingProgress.h"
@@ -43,7 +43,7 @@ public:
     // Frames the "Smooth flicker" button averages brightness over.
     static constexpr int smoothingFrames = 5;
 
-    ReelkilnWindowLogic(EncodingSettings settings, ReelkilnView& view, DesktopOpener& opener,
+    ReelkilnWindowLogic(EncodingSettings settings, ReelkilnView& view, DocumentOpener& opener,
                         VideoMaker makeVideo = &makeVideoWithEncodingJob);
     // Cancels the work under way and waits for it (within a frame).
     ~ReelkilnWindowLogic();
@@ -95,7 +95,7 @@ private:
 
     const EncodingSettings settings_;
     ReelkilnView& view_;
-    DesktopOpener& opener_;
+    DocumentOpener& opener_;
     const VideoMaker makeVideo_;
     // Shared with the opener's late failures, which may come after this is gone (and are then dropped).
     std::shared_ptr<WindowThreadQueue> queue_;

@@ -81,6 +81,9 @@ VideoOutputFile::VideoOutputFile(std::filesystem::path intendedPath, ExistingFil
         error = NoReplaceFileOperations::createNew(candidate);
         if (!error) {
             temporaryPath_ = candidate;
+#ifndef _WIN32
+            standInLock_ = std::make_unique<FileLock>(temporaryPath_);
+#endif
             return;
         }
         if (error != std::errc::file_exists) {
@@ -96,6 +99,22 @@ VideoOutputFile::~VideoOutputFile()
         std::error_code ignored;
         std::filesystem::remove(temporaryPath_, ignored);
     }
+}
+
+bool VideoOutputFile::isStandInName(std::string_view fileName)
+{
+    constexpr std::string_view kMarker = ".mp4.part-";
+    constexpr std::size_t kTagLength = 6;
+    if (fileName.size() < 1 + 1 + kMarker.size() + kTagLength || fileName.front() != '.') {
+        return false;
+    }
+    const std::string_view tag = fileName.substr(fileName.size() - kTagLength);
+    for (const char c : tag) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    return fileName.substr(fileName.size() - kTagLength - kMarker.size(), kMarker.size()) == kMarker;
 }
 
 std::filesystem::path VideoOutputFile::numberedVariant(const std::filesystem::path& path, int number)

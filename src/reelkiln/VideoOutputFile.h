@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/FileLock.h"
+
 #include <filesystem>
+#include <memory>
+#include <string_view>
 
 namespace quintarn::reelkiln {
 
@@ -30,6 +34,10 @@ public:
     // the first free numbered variant. Returns the name it took.
     std::filesystem::path publish();
 
+    // Whether `fileName` is the stand-in of a video in its folder (".<name>.mp4.part-XXXXXX"): the
+    // leftovers that Reelkiln sweeps from its videos' folder when it starts.
+    static bool isStandInName(std::string_view fileName);
+
     // The numbered variant of a name: ("a/b.mp4", 2) gives "a/b_2.mp4"; 1 gives the name itself.
     static std::filesystem::path numberedVariant(const std::filesystem::path& path, int number);
 
@@ -38,6 +46,11 @@ private:
     ExistingFilePolicy policy_;
     std::filesystem::path temporaryPath_;
     bool published_ = false;
+#ifndef _WIN32
+    // Held while the stand-in is written, so that another Reelkiln's sweep never takes it for a
+    // leftover (on Windows the encoder's open file cannot be deleted anyway).
+    std::unique_ptr<FileLock> standInLock_;
+#endif
 };
 
 }  // namespace quintarn::reelkiln

@@ -54,7 +54,8 @@ ShellOpenResult ProgramLauncher::open(const ShellRequest& request)
         }
         // Marked as a program but none (a picture on a FAT stick, say): open it as a document.
     }
-    return shell_.openDocument(request.file);
+    // Nothing waits for the application here: how it ends is not the launcher's to report.
+    return shell_.openDocument(request.file, {}).result;
 }
 
 std::vector<std::string> ProgramLauncher::splitParameters(std::string_view commandLine)

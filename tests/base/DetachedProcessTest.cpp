@@ -5,15 +5,11 @@
 #include "support/TemporaryFolder.h"
 
 #include <cerrno>
-#include <condition_variable>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <mutex>
-#include <optional>
 #include <signal.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,61 +109,6 @@ TEST(DetachedProcess, WhyAProgramDidNotStartIsReported)
         const std::error_code error = DetachedProcess::start(c.arguments, c.workingFolder);
         EXPECT_EQ(error.value(), c.expectedErrno) << c.what << ": " << error.message();
     }
-}
-
-}  // namespace
-}  // namespace quintarn
-
-namespace quintarn {
-namespace {
-
-TEST(DetachedProcess, AWatchedProgramReportsHowItEndedAndPrintsNothing)
-{
-    struct Case {
-        const char* script;
-        bool exited;
-        int code;
-    };
-    const std::vector<Case> cases = {
-        {"echo to-output; echo to-error >&2; exit 0", true, 0},
-        {"echo to-output; exit 3", true, 3},
-        {"kill -TERM $$", false, SIGTERM},
-    };
-    for (const Case& c : cases) {
-        std::mutex mutex;
-        std::condition_variable ended;
-        std::optional<int> status;
-        // The caller's own output: a watched program must leave it untouched.
-        testing::TemporaryFolder folder;
-        const std::filesystem::path captured = folder.path() / "stdout";
-        const int savedOut = ::dup(STDOUT_FILENO);
-        const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, STDOUT_FILENO);
-        ::dup2(file, STDERR_FILENO);
-        const std::error_code error =
-            DetachedProcess::startWatched({"/bin/sh", "-c", c.script}, [&](int waitStatus) {
-                std::lock_guard lock(mutex);
-                status = waitStatus;
-                ended.notify_all();
-            });
-        ::dup2(savedOut, STDOUT_FILENO);
-        ::close(savedOut);
-        ::close(file);
-        ASSERT_FALSE(error) << error.message();
-        std::unique_lock lock(mutex);
-        ASSERT_TRUE(ended.wait_for(lock, std::chrono::seconds(20), [&] { return status.has_value(); }))
-            << c.script;
-        if (c.exited) {
-            ASSERT_TRUE(WIFEXITED(*status)) << c.script;
-            EXPECT_EQ(WEXITSTATUS(*status), c.code) << c.script;
-        } else {
-            ASSERT_TRUE(WIFSIGNALED(*status)) << c.script;
-            EXPECT_EQ(WTERMSIG(*status), c.code) << c.script;
-        }
-        EXPECT_EQ(std::filesystem::file_size(captured), 0u)
-            << "the program's output reached ours: " << c.script;
-    }
-    EXPECT_EQ(DetachedProcess::startWatched({"/nonexistent/opener"}, [](int) {}).value(), ENOENT);
 }
 
 }  // namespace

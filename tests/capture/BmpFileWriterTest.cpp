@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #ifdef _WIN32
@@ -82,6 +83,14 @@ struct LayoutCase {
     std::size_t expectedRowBytes;
 };
 
+// Cases print as their picture's shape ("641x3, 3 bytes a pixel, 5 extra a row"), so CTest names
+// them the same in every build.
+void PrintTo(const LayoutCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height << ", " << c.bytesPerPixel << " bytes a pixel, " << c.extraStrideBytes
+         << " extra a row";
+}
+
 class BmpLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(BmpLayout, HeadersPaddingAndBottomUpRows)
@@ -90,7 +99,7 @@ TEST_P(BmpLayout, HeadersPaddingAndBottomUpRows)
     const SourcePicture picture = makePicture(c.width, c.height, c.bytesPerPixel, c.extraStrideBytes);
     const std::vector<std::uint8_t> file = BmpFileWriter::encode(picture.frame);
 
-    ASSERT_EQ(BmpFileWriter::rowBytes(c.width), c.expectedRowBytes);
+    ASSERT_EQ(bmp::rowStrideBytes(c.width, 24), c.expectedRowBytes);
     const std::size_t imageBytes = c.expectedRowBytes * c.height;
     ASSERT_EQ(file.size(), 54 + imageBytes);
     EXPECT_EQ(file[0], 'B');

@@ -1,6 +1,7 @@
 #include "capture/PictureArrivals.h"
 
 #include "capture/CaptureError.h"
+#include "support/FailureOf.h"
 
 #include <chrono>
 #include <functional>
@@ -14,15 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = PictureArrivals::Clock;
 
-std::string failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const CaptureError& error) {
-        return error.description();
-    }
-    return {};
-}
+using testing::failureOf;
 
 TEST(PictureArrivals, StalenessIsTwoSecondsOrThreeFrameIntervals)
 {

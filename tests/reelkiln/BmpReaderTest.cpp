@@ -4,8 +4,12 @@
 #include "reelkiln/BmpError.h"
 #include "support/TemporaryFolder.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -133,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"hugeSize", [](auto& f) { patch32(f, 18, 1u << 30); }, "too large"},
         CorruptCase{"heightBeyondFile", [](auto& f) { patch32(f, 22, 600); }, "truncated"},
         CorruptCase{"pixelsInsideHeader", [](auto& f) { patch32(f, 10, 20); }, "inside the header"},
+        CorruptCase{"pixelsPastTheEnd", [](auto& f) { patch32(f, 10, 0xFFFFF000u); },
+                    "past the end of the file"},
         CorruptCase{"nonsenseHeaderSize", [](auto& f) { patch32(f, 14, 17); }, "header size"},
         CorruptCase{"masksOn24Bit", [](auto& f) { f[30] = 3; }, "colour masks"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
@@ -164,6 +170,34 @@ TEST(BmpReaderFileTest, NamesTheFileAndReusesTheBuffer)
     EXPECT_THROW(BmpReader::read(folder.path() / "TimeLapse_003.BMP", buffer), BmpError);
     EXPECT_THROW(BmpReader::read(folder.path(), buffer), BmpError);  // a folder is no frame
 }
+
+#ifndef _WIN32
+// A frame whose header says its pixels start 4 GiB in (a sparse file: the gap costs no disk) is
+// read by seeking there: it costs the memory of its 8 x 6 pixels, not of the gap.
+TEST(BmpReaderFileTest, ReadsPixelsFarIntoASparseFileForTheCostOfThePixels)
+{
+    quintarn::testing::TemporaryFolder folder;
+    const auto path = folder.path() / "TimeLapse_001.BMP";
+    const std::vector<std::uint8_t> whole = TestBitmap::grey(8, 6, 77).bytes();
+    const std::uint32_t pixelsAt = 0xFFFFF000u;
+    std::vector<std::uint8_t> header(whole.begin(), whole.begin() + 54);
+    patch32(header, 10, pixelsAt);
+    testing::writeBytes(path, header);
+    std::filesystem::resize_file(path, pixelsAt);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(whole.data() + 54),
+                  static_cast<std::streamsize>(whole.size() - 54));
+        ASSERT_TRUE(out.good());
+    }
+
+    std::vector<std::uint8_t> buffer;
+    const BmpImage image = BmpReader::read(path, buffer);
+    EXPECT_EQ(pixelOf(image, 0, 0), (Rgb{77, 77, 77}));
+    EXPECT_EQ(pixelOf(image, 7, 5), (Rgb{77, 77, 77}));
+    EXPECT_LE(buffer.size(), whole.size() - 54);
+}
+#endif
 
 }  // namespace
 }  // namespace quintarn::reelkiln

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "reelkiln/DesktopOpener.h"
+#include "base/PathText.h"
+#include "platform/DocumentOpener.h"
 
 #include <chrono>
 #include <filesystem>
@@ -10,9 +11,10 @@
 
 namespace quintarn::reelkiln {
 
-// Records what the window asks the desktop to open instead of opening it. With `lateFailure` set,
-// the opener starts but tells a moment later, from a thread of its own, that it opened nothing.
-class RecordingOpener : public DesktopOpener {
+// Records what the window asks the desktop to open instead of opening it. With `answer` set, the
+// desktop does not open it and says that; with `lateFailure` set, it starts but tells a moment
+// later, from a thread of its own, that it opened nothing.
+class RecordingOpener : public DocumentOpener {
 public:
     ~RecordingOpener() override { waitForLateFailures(); }
     // Returns once every late failure has been told.
@@ -23,19 +25,20 @@ public:
         }
         threads.clear();
     }
-    std::string open(const std::filesystem::path& path, WhenFailed whenFailed) override
+    DocumentOpening openDocument(const std::string& file, WhenNotOpened whenNotOpened) override
     {
-        opened.push_back(path);
+        opened.push_back(pathFromUtf8(file));
         if (!lateFailure.empty()) {
-            threads.emplace_back([whenFailed = std::move(whenFailed), why = lateFailure] {
+            threads.emplace_back([whenNotOpened = std::move(whenNotOpened), why = lateFailure] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                whenFailed(why);
+                whenNotOpened(why);
             });
         }
-        return answer;
+        return {answer.empty() ? ShellOpenResult::Started : answerResult, answer};
     }
     std::vector<std::filesystem::path> opened;
     std::string answer;
+    ShellOpenResult answerResult = ShellOpenResult::NoAssociation;  // when `answer` is set
     std::string lateFailure;
     std::vector<std::thread> threads;
 };

@@ -1,5 +1,7 @@
 #include "TestBitmap.h"
 #include "VideoProbe.h"
+#include "base/FileLock.h"
+#include "reelkiln/EncodingJob.h"
 #include "reelkiln/FrameSelector.h"
 #include "support/ChildProcess.h"
 #include "support/TemporaryFolder.h"
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <set>
 #include <signal.h>
@@ -217,31 +220,104 @@ TEST_F(ReelkilnCommandLineTest, HelpGoesToStandardOutput)
     EXPECT_TRUE(process.error().empty()) << process.error();
 }
 
-TEST_F(ReelkilnCommandLineTest, TwoStartedAtOnceInTheProgramFolderReplaceNothing)
+TEST_F(ReelkilnCommandLineTest, TwoStartedAtOnceInTheProgramFolderMakeOneVideo)
 {
     // A program folder of our own: Reelkiln takes Images/ and Videos/ beside its executable.
     const auto program = folder.path() / "Reelkiln";
     std::filesystem::copy_file(reelkiln, program);
-    writeFrames(8);
+    // Enough frames of noise that the two encodes would overlap (a double click on Stop).
+    writeNoiseFrames(60);
 
     ChildProcess first(program, {"--no-window"});
     ChildProcess second(program, {"--no-window"});
     ASSERT_EQ(first.wait(processTimeout), 0) << first.error();
     ASSERT_EQ(second.wait(processTimeout), 0) << second.error();
 
-    // Both make the video, each under a name of its own; or the second starts late enough to
-    // find the first one's video of the same frames and names that.
-    const std::filesystem::path firstVideo = first.output().substr(0, first.output().size() - 1);
-    const std::filesystem::path secondVideo = second.output().substr(0, second.output().size() - 1);
-    const bool secondFoundFirst =
-        contains(second.error(), "made before") || contains(first.error(), "made before");
-    EXPECT_EQ(firstVideo == secondVideo, secondFoundFirst) << first.error() << second.error();
-    EXPECT_EQ(firstVideo.parent_path(), folder.path() / "Videos");
-    EXPECT_EQ(secondVideo.parent_path(), folder.path() / "Videos");
-    EXPECT_EQ(namesIn(folder.path() / "Videos").size(),
-              secondFoundFirst ? 1u : 2u);  // and nothing unfinished
-    EXPECT_EQ(testing::probeVideo(firstVideo).packetCount, 8);
-    EXPECT_EQ(testing::probeVideo(secondVideo).packetCount, 8);
+    // One encodes; the other waits for it and then names the video it made.
+    EXPECT_EQ(first.output(), second.output()) << first.error() << second.error();
+    const bool firstWaited = contains(first.error(), "made before");
+    const bool secondWaited = contains(second.error(), "made before");
+    EXPECT_NE(firstWaited, secondWaited) << first.error() << second.error();
+    EXPECT_FALSE(contains((firstWaited ? first : second).error(), "Encoding frame"));
+    const std::filesystem::path video = first.output().substr(0, first.output().size() - 1);
+    EXPECT_EQ(video.parent_path(), folder.path() / "Videos");
+    EXPECT_EQ(namesIn(folder.path() / "Videos"), std::vector<std::string>{video.filename().string()})
+        << "one video and nothing unfinished";
+    EXPECT_EQ(testing::probeVideo(video).packetCount, 60);
+}
+
+TEST_F(ReelkilnCommandLineTest, WaitsWhileAnotherEncodesTheFramesAndCanBeStoppedMeanwhile)
+{
+    writeFrames(8);
+    const auto videos = folder.path() / "Videos";
+    std::filesystem::create_directory(videos);
+    const std::vector<std::string> arguments{"--no-window", "--input", images.string(), "--preset",
+                                             "ultrafast"};
+    auto other = std::make_unique<FileLock>(images / EncodingJob::kFramesLockFileName);
+    ASSERT_TRUE(other->taken());
+
+    {
+        ChildProcess stopped(reelkiln, arguments);
+        ASSERT_TRUE(stopped.waitForError("waiting until it is done", processTimeout)) << stopped.error();
+        stopped.sendSignal(SIGTERM);
+        EXPECT_EQ(stopped.wait(processTimeout), 128 + SIGTERM) << stopped.error();
+        EXPECT_FALSE(contains(stopped.error(), "Encoding frame")) << stopped.error();
+    }
+
+    ChildProcess waiting(reelkiln, arguments);
+    ASSERT_TRUE(waiting.waitForError(
+        "Another Reelkiln is making a video of these frames; waiting until it is done", processTimeout))
+        << waiting.error();
+    EXPECT_FALSE(contains(waiting.error(), "Encoding frame")) << waiting.error();
+    other.reset();  // the other one is done (here: made nothing)
+    ASSERT_EQ(waiting.wait(processTimeout), 0) << waiting.error();
+    EXPECT_EQ(testing::probeVideo(waiting.output().substr(0, waiting.output().size() - 1)).packetCount, 8);
+}
+
+// At its start Reelkiln removes from its videos' folder the stand-ins that killed encodes left,
+// and nothing else.
+TEST_F(ReelkilnCommandLineTest, SweepsStaleStandInsOfVideosOnly)
+{
+    const auto program = folder.path() / "Reelkiln";
+    std::filesystem::copy_file(reelkiln, program);
+    const auto videos = folder.path() / "Videos";
+    std::filesystem::create_directory(videos);
+    struct Case {
+        const char* name;
+        std::chrono::seconds age;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".TimeLapse_20250101-120000.mp4.part-a1B2c3", 2min, true},  // a killed encode's
+        {".holiday.mp4.part-zzzzzz", 24h, true},                     // a name given with --output
+        {".TimeLapse_20250101-120001.mp4.part-a1B2c3", 10s, false},  // may be written right now
+        {"TimeLapse_20250101-120000.mp4", 2min, false},              // a video
+        {"TimeLapse_20250101-120000.mp4.part-a1B2c3", 2min, false},  // no leading dot
+        {".TimeLapse_20250101-120000.mp4.part-a1B2", 2min, false},   // a short tag
+        {".TimeLapse_20250101-120000.mp4.part-a1B2c3.txt", 2min, false},
+        {".TimeLapse_20250101-120000.mkv.part-a1B2c3", 2min, false},  // not Reelkiln's
+        {".notes.part-a1B2c3", 2min, false},
+    };
+    const auto now = std::chrono::system_clock::now();
+    for (const Case& entry : cases) {
+        std::ofstream(videos / entry.name) << "video";
+        testing::setModificationTime(videos / entry.name, now - entry.age);
+    }
+    // An old stand-in that a live encode holds (here: this process) stays too.
+    const auto held = videos / ".TimeLapse_20250101-120002.mp4.part-HeLd00";
+    std::ofstream(held) << "video";
+    testing::setModificationTime(held, now - 1h);
+    const FileLock holding(held);
+    ASSERT_TRUE(holding.taken());
+
+    ChildProcess process(program, {"--no-window"});  // no frames: it ends at once
+    EXPECT_EQ(process.wait(processTimeout), 3) << process.error();
+    for (const Case& entry : cases) {
+        EXPECT_EQ(!std::filesystem::exists(videos / entry.name), entry.removed) << entry.name;
+        EXPECT_EQ(contains(process.error(), std::string("removed ") + entry.name + ","), entry.removed)
+            << process.error();
+    }
+    EXPECT_TRUE(std::filesystem::exists(held));
 }
 
 TEST_F(ReelkilnCommandLineTest, StartedTwiceOnTheSameFramesMakesOneVideo)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace quintarn::reelkiln {
 namespace {
@@ -159,6 +160,13 @@ struct OutcomeCase {
     int exitCode;
 };
 
+// Cases print as their way of ending, so CTest names them the same in every build.
+void PrintTo(const OutcomeCase& c, std::ostream* out)
+{
+    const char* names[] = {"Finished", "AlreadyMade", "NoFrames", "Failed", "Cancelled"};
+    *out << names[static_cast<int>(c.status)];
+}
+
 class ReelkilnWindowOutcomeTest : public ReelkilnWindowLogicTest,
                                   public ::testing::WithParamInterface<OutcomeCase> {};
 
@@ -194,8 +202,7 @@ TEST_P(ReelkilnWindowOutcomeTest, IsShownWithItsExitCode)
 
 std::string nameOf(const ::testing::TestParamInfo<OutcomeCase>& info)
 {
-    const char* names[] = {"Finished", "AlreadyMade", "NoFrames", "Failed", "Cancelled"};
-    return names[static_cast<int>(info.param.status)];
+    return ::testing::PrintToString(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,32 +292,41 @@ TEST_F(ReelkilnWindowLogicTest, PlayAndShowFolderOpenTheVideoAndItsFolder)
     EXPECT_FALSE(view[Control::UnopenedPath].shown);
 }
 
-// The opener's failure, told at once or later from its own thread: said in the window, with the
-// path in a box to copy, and why in the log.
+// The opener's failure, told at once (no program for the kind of file, or none that would start)
+// or later from its own thread: said in the window, with the path in a box to copy, and why in
+// the log.
 TEST_F(ReelkilnWindowLogicTest, AnOpenerFailureIsToldWithThePathToCopy)
 {
     struct Case {
         Control button;
         bool late;
+        ShellOpenResult atOnce;  // the opener's answer when it tells at once
+        std::string why;
         const char* said;
     };
+    const char* const noPlayer =
+        "No program to play videos is set up on this desktop. To open it another way, copy its path:";
     const Case cases[] = {
-        {Control::PlayButton, false,
-         "No program to play videos is set up on this desktop. To open it another way, copy its path:"},
-        {Control::ShowFolderButton, true,
+        {Control::PlayButton, false, ShellOpenResult::NoAssociation,
+         "no program on this desktop opens files of type video/mp4", noPlayer},
+        {Control::PlayButton, false, ShellOpenResult::Failed, "Windows cannot open it: Access is denied.",
+         noPlayer},
+        {Control::ShowFolderButton, true, ShellOpenResult::Started, "the program for it ended with status 1",
          "No program to show folders is set up on this desktop. To open it another way, copy its path:"},
     };
     build();
     makeVideo({EncodingStatus::Finished, video(), {}});
     for (const Case& c : cases) {
-        const std::string why = "the desktop's opener found no program for it";
+        const std::string& why = c.why;
         opener.answer = c.late ? "" : why;
+        opener.answerResult = c.atOnce;
         opener.lateFailure = c.late ? why : "";
         logic->clicked(c.button);
         if (c.late) {
             EXPECT_FALSE(view[Control::Error].shown) << "started: nothing to say yet";
             ASSERT_TRUE(deliverUntil([this] { return view[Control::Error].shown; }));
         }
+        ASSERT_FALSE(opener.opened.empty()) << "nothing was opened";
         const std::string path = utf8FromPath(opener.opened.back());
         EXPECT_EQ(view[Control::Error].text, c.said);
         EXPECT_TRUE(view[Control::UnopenedPath].shown);
@@ -328,7 +344,7 @@ TEST_F(ReelkilnWindowLogicTest, AnOpenerFailureToldAfterTheWindowIsGoneReachesNo
 {
     build();
     makeVideo({EncodingStatus::Finished, video(), {}});
-    opener.lateFailure = "the desktop's opener found no program for it";
+    opener.lateFailure = "the program for it ended with status 1";
     logic->clicked(Control::PlayButton);
     logic.reset();
     // The opener tells its failure 20 ms later, to no window.

@@ -1,28 +1,13 @@
 #include "TestBitmap.h"
 
+#include "base/BmpLayout.h"
 #include "base/RegularFileTime.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
 namespace quintarn::reelkiln::testing {
-
-namespace {
-
-void putUint16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-{
-    out[at] = static_cast<std::uint8_t>(value);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void putUint32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-}  // namespace
 
 TestBitmap TestBitmap::grey(int width, int height, std::uint8_t level)
 {
@@ -35,30 +20,28 @@ TestBitmap TestBitmap::grey(int width, int height, std::uint8_t level)
 
 std::vector<std::uint8_t> TestBitmap::bytes() const
 {
-    const std::size_t headerBytes = withColourMasks ? 14 + 40 + 12 : 14 + 40;
+    bmp::Header header;
+    header.pixelOffset = static_cast<std::uint32_t>(
+        withColourMasks ? bmp::kHeaderBytes + bmp::kColourMaskBytes : bmp::kHeaderBytes);
+    header.width = width;
+    header.height = topDown ? -height : height;
+    header.bitsPerPixel = static_cast<std::uint16_t>(bitsPerPixel);
+    header.compression = withColourMasks ? bmp::kCompressionBitfields : bmp::kCompressionNone;
     const std::size_t bytesPerPixel = static_cast<std::size_t>(bitsPerPixel / 8);
-    const std::size_t rowBytes = (width * bytesPerPixel + 3) / 4 * 4;
-    const std::size_t fileBytes = headerBytes + rowBytes * height;
-    std::vector<std::uint8_t> out(fileBytes, 0);
-    out[0] = 'B';
-    out[1] = 'M';
-    putUint32(out, 2, static_cast<std::uint32_t>(fileBytes));
-    putUint32(out, 10, static_cast<std::uint32_t>(headerBytes));
-    putUint32(out, 14, 40);
-    putUint32(out, 18, static_cast<std::uint32_t>(width));
-    putUint32(out, 22, static_cast<std::uint32_t>(topDown ? -height : height));
-    putUint16(out, 26, 1);
-    putUint16(out, 28, static_cast<std::uint32_t>(bitsPerPixel));
-    putUint32(out, 30, withColourMasks ? 3 : 0);
-    putUint32(out, 34, static_cast<std::uint32_t>(rowBytes * height));
+    const std::size_t rowBytes = bmp::rowStrideBytes(static_cast<std::uint64_t>(width), bitsPerPixel);
+    header.imageBytes = static_cast<std::uint32_t>(rowBytes * height);
+    header.fileBytes = header.pixelOffset + header.imageBytes;
+    std::vector<std::uint8_t> out(header.fileBytes, 0);
+    const auto headerBytes = bmp::encodeHeader(header);
+    std::copy(headerBytes.begin(), headerBytes.end(), out.begin());
     if (withColourMasks) {
-        putUint32(out, 54, 0x00FF0000u);
-        putUint32(out, 58, 0x0000FF00u);
-        putUint32(out, 62, 0x000000FFu);
+        bmp::writeUint32(out, bmp::at::kColourMasks, 0x00FF0000u);
+        bmp::writeUint32(out, bmp::at::kColourMasks + 4, 0x0000FF00u);
+        bmp::writeUint32(out, bmp::at::kColourMasks + 8, 0x000000FFu);
     }
     for (int y = 0; y < height; ++y) {
         const int storedRow = topDown ? y : height - 1 - y;
-        std::uint8_t* row = out.data() + headerBytes + rowBytes * storedRow;
+        std::uint8_t* row = out.data() + header.pixelOffset + rowBytes * storedRow;
         for (int x = 0; x < width; ++x) {
             const Rgb pixel = colour(x, y);
             std::uint8_t* at = row + x * bytesPerPixel;

@@ -187,7 +187,10 @@ public:
         return ShellFileKind::Document;
     }
     std::error_code startProgram(const std::vector<std::string>&, const std::string&) override { return {}; }
-    ShellOpenResult openDocument(const std::string&) override { return ShellOpenResult::NoAssociation; }
+    DocumentOpening openDocument(const std::string&, WhenNotOpened) override
+    {
+        return {ShellOpenResult::NoAssociation, "no program"};
+    }
     bool offerOpenWith(const std::string&) override { throw std::bad_alloc(); }
     void offerOpenWithInBackground(const std::string&) override { throw std::bad_alloc(); }
 

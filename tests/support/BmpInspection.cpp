@@ -1,44 +1,63 @@
 #include "support/BmpInspection.h"
 
+#include "base/BmpLayout.h"
 #include "support/FileContents.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace quintarn::testing {
+
+namespace {
+
+// The header of a file's bytes when they start as a bitmap file's do.
+std::optional<bmp::Header> headerOf(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < bmp::kHeaderBytes || !bmp::startsWithSignature(bytes)) {
+        return std::nullopt;
+    }
+    return bmp::decodeHeader(bytes);
+}
+
+// The header of a 24-bit bitmap file's bytes, or none.
+std::optional<bmp::Header> header24Of(const std::vector<std::uint8_t>& bytes)
+{
+    const auto header = headerOf(bytes);
+    return header && header->bitsPerPixel == 24 ? header : std::nullopt;
+}
+
+}  // namespace
 
 BmpSummary summarizeBmp(const std::filesystem::path& path)
 {
     const auto bytes = fileBytes(path);
     BmpSummary summary;
     summary.fileBytes = bytes.size();
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
+    const auto header = headerOf(bytes);
+    if (!header) {
         return summary;
     }
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-                                          (static_cast<std::uint32_t>(bytes[at + 3]) << 24));
-    };
     summary.valid = true;
-    summary.declaredBytes = u32(2);
-    summary.width = static_cast<std::int32_t>(u32(18));
-    summary.height = static_cast<std::int32_t>(u32(22));
-    summary.bitsPerPixel = bytes[28] | (bytes[29] << 8);
+    summary.declaredBytes = header->fileBytes;
+    summary.width = header->width;
+    summary.height = header->height;
+    summary.bitsPerPixel = header->bitsPerPixel;
     return summary;
 }
 
 bool bmpContainsColour(const std::filesystem::path& path, int red, int green, int blue, int tolerance)
 {
     const auto bytes = fileBytes(path);
-    const BmpSummary summary = summarizeBmp(path);
-    if (!summary.valid || summary.bitsPerPixel != 24) {
+    const auto header = header24Of(bytes);
+    if (!header) {
         return false;
     }
-    const std::size_t rowBytes = (static_cast<std::size_t>(summary.width) * 3 + 3) / 4 * 4;
-    for (int row = 0; row < summary.height; ++row) {
-        for (int x = 0; x < summary.width; ++x) {
-            const std::size_t at = 54 + row * rowBytes + 3 * static_cast<std::size_t>(x);
+    const std::size_t rowBytes = bmp::rowStrideBytes(static_cast<std::uint64_t>(header->width), 24);
+    for (int row = 0; row < header->height; ++row) {
+        for (int x = 0; x < header->width; ++x) {
+            const std::size_t at = header->pixelOffset + row * rowBytes + 3 * static_cast<std::size_t>(x);
             if (at + 2 >= bytes.size()) {
                 return false;
             }
@@ -54,14 +73,13 @@ bool bmpContainsColour(const std::filesystem::path& path, int red, int green, in
 std::array<int, 3> bmpPixel(const std::filesystem::path& path, int x, int y)
 {
     const auto bytes = fileBytes(path);
-    const BmpSummary summary = summarizeBmp(path);
-    if (!summary.valid || summary.bitsPerPixel != 24 || x < 0 || y < 0 || x >= summary.width ||
-        y >= summary.height) {
+    const auto header = header24Of(bytes);
+    if (!header || x < 0 || y < 0 || x >= header->width || y >= header->height) {
         return {-1, -1, -1};
     }
-    const std::size_t rowBytes = (static_cast<std::size_t>(summary.width) * 3 + 3) / 4 * 4;
-    const std::size_t at =
-        54 + static_cast<std::size_t>(summary.height - 1 - y) * rowBytes + 3 * static_cast<std::size_t>(x);
+    const std::size_t rowBytes = bmp::rowStrideBytes(static_cast<std::uint64_t>(header->width), 24);
+    const std::size_t at = header->pixelOffset + static_cast<std::size_t>(header->height - 1 - y) * rowBytes +
+                           3 * static_cast<std::size_t>(x);
     if (at + 2 >= bytes.size()) {
         return {-1, -1, -1};
     }
@@ -71,19 +89,21 @@ std::array<int, 3> bmpPixel(const std::filesystem::path& path, int x, int y)
 int bmpFarthestFrom(const std::filesystem::path& path, const std::array<int, 3>& colour)
 {
     const std::vector<std::uint8_t> bytes = fileBytes(path);
-    const auto number = [&](std::size_t at) {
-        return static_cast<int>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
-    };
-    if (bytes.size() < 54 || number(28) % 65536 != 24) {
+    if (bytes.size() < bmp::kHeaderBytes) {
         return 256;
     }
-    const int width = number(18);
-    const int height = std::abs(number(22));
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    // Read whatever the signature says: only the size, the pixels' place and their depth matter.
+    const bmp::Header header = bmp::decodeHeader(bytes);
+    if (header.bitsPerPixel != 24) {
+        return 256;
+    }
+    const int width = header.width;
+    const int height = std::abs(header.height);
+    const std::size_t rowBytes = bmp::rowStrideBytes(static_cast<std::uint64_t>(width), 24);
     int farthest = 0;
     for (int y = 4; y < height; y += 8) {
         for (int x = 4; x < width; x += 8) {
-            const std::size_t at = static_cast<std::size_t>(number(10)) +
+            const std::size_t at = static_cast<std::size_t>(header.pixelOffset) +
                                    static_cast<std::size_t>(y) * rowBytes + static_cast<std::size_t>(x) * 3;
             if (at + 3 > bytes.size()) {
                 return 256;

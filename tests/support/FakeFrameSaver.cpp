@@ -1,5 +1,6 @@
 #include "FakeFrameSaver.h"
 
+#include "base/BmpLayout.h"
 #include "base/PathText.h"
 #include "capture/CaptureError.h"
 
@@ -12,49 +13,27 @@ namespace quintarn::testing {
 
 namespace {
 
-void putLittleEndian(std::vector<char>& bytes, std::uint32_t value, int byteCount)
-{
-    for (int i = 0; i < byteCount; ++i) {
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFFu));
-    }
-}
-
 // A 2 x 2 pixel, 24-bit, bottom-up BMP whose colour changes with `shade`, so that the files of
 // two saves differ.
 std::vector<char> tinyBitmap(int shade)
 {
-    constexpr std::uint32_t kWidthPixels = 2;
-    constexpr std::uint32_t kHeightPixels = 2;
-    constexpr std::uint32_t kRowBytes = 8;  // 2 pixels x 3 bytes, padded to a multiple of 4
-    constexpr std::uint32_t kHeadersBytes = 14 + 40;
-    constexpr std::uint32_t kPixelBytes = kRowBytes * kHeightPixels;
-
-    std::vector<char> bytes;
-    bytes.push_back('B');
-    bytes.push_back('M');
-    putLittleEndian(bytes, kHeadersBytes + kPixelBytes, 4);
-    putLittleEndian(bytes, 0, 4);  // reserved
-    putLittleEndian(bytes, kHeadersBytes, 4);
-    putLittleEndian(bytes, 40, 4);  // BITMAPINFOHEADER size
-    putLittleEndian(bytes, kWidthPixels, 4);
-    putLittleEndian(bytes, kHeightPixels, 4);
-    putLittleEndian(bytes, 1, 2);   // planes
-    putLittleEndian(bytes, 24, 2);  // bits per pixel
-    putLittleEndian(bytes, 0, 4);   // BI_RGB
-    putLittleEndian(bytes, kPixelBytes, 4);
-    putLittleEndian(bytes, 2835, 4);  // 72 dpi as pixels per metre
-    putLittleEndian(bytes, 2835, 4);
-    putLittleEndian(bytes, 0, 4);
-    putLittleEndian(bytes, 0, 4);
+    constexpr int kWidthPixels = 2;
+    constexpr int kHeightPixels = 2;
+    constexpr std::int32_t kPixelsPerMetreAt72Dpi = 2835;
+    bmp::Header header = bmp::bottomUp24(kWidthPixels, kHeightPixels);
+    header.xPixelsPerMetre = kPixelsPerMetreAt72Dpi;
+    header.yPixelsPerMetre = kPixelsPerMetreAt72Dpi;
+    const auto headerBytes = bmp::encodeHeader(header);
+    std::vector<char> bytes(headerBytes.begin(), headerBytes.end());
     const auto value = static_cast<char>(shade & 0xFF);
-    for (std::uint32_t row = 0; row < kHeightPixels; ++row) {
-        for (std::uint32_t column = 0; column < kWidthPixels; ++column) {
+    const std::size_t paddingBytes = bmp::rowStrideBytes(kWidthPixels, 24) - 3 * kWidthPixels;
+    for (int row = 0; row < kHeightPixels; ++row) {
+        for (int column = 0; column < kWidthPixels; ++column) {
             bytes.push_back(value);                           // blue
             bytes.push_back(static_cast<char>(0x80));         // green
             bytes.push_back(static_cast<char>(255 - shade));  // red
         }
-        bytes.push_back(0);
-        bytes.push_back(0);
+        bytes.insert(bytes.end(), paddingBytes, 0);
     }
     return bytes;
 }

@@ -15,10 +15,10 @@ std::error_code RecordingShell::startProgram(const std::vector<std::string>& arg
     return startProgramError_;
 }
 
-ShellOpenResult RecordingShell::openDocument(const std::string& file)
+DocumentOpening RecordingShell::openDocument(const std::string& file, WhenNotOpened)
 {
     openedDocuments_.push_back(file);
-    return openDocumentResult_;
+    return {openDocumentResult_, openDocumentResult_ == ShellOpenResult::Started ? "" : "set by the test"};
 }
 
 bool RecordingShell::offerOpenWith(const std::string& file)

@@ -23,7 +23,7 @@ public:
     ShellFileKind kindOf(const std::string& file) override;
     std::error_code startProgram(const std::vector<std::string>& arguments,
                                  const std::string& workingFolder) override;
-    ShellOpenResult openDocument(const std::string& file) override;
+    DocumentOpening openDocument(const std::string& file, WhenNotOpened whenNotOpened) override;
     bool offerOpenWith(const std::string& file) override;
     void offerOpenWithInBackground(const std::string& file) override;
 

@@ -4,15 +4,20 @@
 #include "base/posix/DetachedProcess.h"
 #include "base/posix/UniqueFd.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace quintarn {
 
@@ -33,29 +38,98 @@ using DBusConnectionPtr = std::unique_ptr<GDBusConnection, DBusConnectionClose>;
 
 // --- Opening a document ------------------------------------------------------------------------------
 
-ShellOpenResult openWithDefaultApplication(const std::string& path)
+// In the application's process, between fork and exec (GLib's child setup): a session of its own,
+// so that it neither ends with our terminal nor gets its signals, and the signal state a program
+// starts with, whatever we block or ignore (Reelkiln blocks its termination signals). Only
+// async-signal-safe calls: the parent may run other threads.
+void startOnItsOwn(gpointer)
 {
+    ::setsid();
+    DetachedProcess::restoreDefaultSignals();
+}
+
+void collectStartedProcess(GDesktopAppInfo*, GPid pid, gpointer startedProcesses)
+{
+    static_cast<std::vector<pid_t>*>(startedProcesses)->push_back(pid);
+}
+
+// How an application started for a document ended, for a log; empty when it ended well.
+std::string describeEnd(int waitStatus)
+{
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) != 0) {
+        return "the program for it ended with status " + std::to_string(WEXITSTATUS(waitStatus));
+    }
+    if (WIFSIGNALED(waitStatus)) {
+        return "the program for it was ended by signal " + std::to_string(WTERMSIG(waitStatus));
+    }
+    return {};
+}
+
+// Waits for each process, on a thread of its own that holds only the process and the callback,
+// and tells the first failure among them once.
+void watchEnds(const std::vector<pid_t>& processes, const DocumentOpener::WhenNotOpened& whenNotOpened)
+{
+    const auto told = std::make_shared<std::atomic<bool>>(false);
+    for (const pid_t process : processes) {
+        std::thread([process, told, whenNotOpened] {
+            int status = 0;
+            while (::waitpid(process, &status, 0) < 0) {
+                if (errno != EINTR) {
+                    return;
+                }
+            }
+            const std::string why = describeEnd(status);
+            if (!why.empty() && !told->exchange(true)) {
+                whenNotOpened(why);
+            }
+        }).detach();
+    }
+}
+
+DocumentOpening openWithDefaultApplication(const std::string& path,
+                                           const DocumentOpener::WhenNotOpened& whenNotOpened)
+{
+    // A relative name is the file of the current folder; the application gets it absolute, so
+    // that a name starting with "-" never reads as one of its options.
     GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
     GError* rawError = nullptr;
     GObjectPtr<GFileInfo> info(g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
                                                  G_FILE_QUERY_INFO_NONE, nullptr, &rawError));
     GErrorPtr error(rawError);
     if (!info) {
-        return ShellOpenResult::Failed;
+        return {ShellOpenResult::Failed, error ? error->message : "the desktop cannot read it"};
     }
     const char* contentType = g_file_info_get_content_type(info.get());
     if (contentType == nullptr) {
-        return ShellOpenResult::NoAssociation;
+        return {ShellOpenResult::NoAssociation, "the desktop cannot tell what kind of file it is"};
     }
     GObjectPtr<GAppInfo> application(g_app_info_get_default_for_type(contentType, FALSE));
-    if (!application) {
-        return ShellOpenResult::NoAssociation;
+    if (!application || !G_IS_DESKTOP_APP_INFO(application.get())) {
+        return {ShellOpenResult::NoAssociation,
+                std::string("no program on this desktop opens files of type ") + contentType};
     }
-    GList files{file.get(), nullptr, nullptr};
+    // Watched, the application stays our child and its end is collected beside the caller; its
+    // output then goes nowhere (what it prints is of no use on our terminal). Unwatched, GLib
+    // hands it to init at once.
+    const bool watched = static_cast<bool>(whenNotOpened);
+    const auto spawnFlags = static_cast<GSpawnFlags>(
+        G_SPAWN_SEARCH_PATH |
+        (watched ? G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL : 0));
+    const GCharPtr uri(g_file_get_uri(file.get()));
+    GList uris{uri.get(), nullptr, nullptr};
+    std::vector<pid_t> started;
     rawError = nullptr;
-    const bool launched = g_app_info_launch(application.get(), &files, nullptr, &rawError);
+    const bool launched = g_desktop_app_info_launch_uris_as_manager(
+        G_DESKTOP_APP_INFO(application.get()), &uris, nullptr, spawnFlags, &startOnItsOwn, nullptr,
+        &collectStartedProcess, &started, &rawError);
     error.reset(rawError);
-    return launched ? ShellOpenResult::Started : ShellOpenResult::Failed;
+    if (watched) {
+        watchEnds(started, whenNotOpened);
+    }
+    if (!launched) {
+        return {ShellOpenResult::Failed, error ? error->message : "the desktop cannot start its program"};
+    }
+    return {ShellOpenResult::Started, {}};
 }
 
 // --- The session bus ---------------------------------------------------------------------------------
@@ -179,9 +253,9 @@ std::error_code PosixShell::startProgram(const std::vector<std::string>& argumen
     return DetachedProcess::start(fromHere, workingFolder);
 }
 
-ShellOpenResult PosixShell::openDocument(const std::string& file)
+DocumentOpening PosixShell::openDocument(const std::string& file, WhenNotOpened whenNotOpened)
 {
-    return openWithDefaultApplication(file);
+    return openWithDefaultApplication(file, whenNotOpened);
 }
 
 bool PosixShell::offerOpenWith(const std::string& file)

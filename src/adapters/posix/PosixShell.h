@@ -12,7 +12,10 @@ namespace quintarn {
 //   current folder, never looked up in PATH.
 // - A document goes to the desktop's default application for its content type (GIO, which reads
 //   the freedesktop.org MIME and desktop-entry databases); NoAssociation when no application is
-//   registered for the type.
+//   registered for the type. The application starts as a program does: in a session of its own,
+//   with an empty signal mask and every signal at its default action, standard input from
+//   /dev/null. With `whenNotOpened` set it is watched, and an end with a non-zero status or by a
+//   signal is told there; its output then goes to /dev/null.
 // - offerOpenWith asks the desktop portal (org.freedesktop.portal.OpenURI.OpenFile with "ask") to
 //   let the user choose an application for the file, and where there is no portal asks the file
 //   manager to show the file (org.freedesktop.FileManager1.ShowItems), where "Open With" is at
@@ -22,7 +25,7 @@ public:
     ShellFileKind kindOf(const std::string& file) override;
     std::error_code startProgram(const std::vector<std::string>& arguments,
                                  const std::string& workingFolder) override;
-    ShellOpenResult openDocument(const std::string& file) override;
+    DocumentOpening openDocument(const std::string& file, WhenNotOpened whenNotOpened) override;
     bool offerOpenWith(const std::string& file) override;
     // On a detached thread of its own that holds only the file's name, so it may outlive this.
     void offerOpenWithInBackground(const std::string& file) override;

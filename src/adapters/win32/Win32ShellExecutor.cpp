@@ -3,6 +3,7 @@
 #include "base/win32/ComApartment.h"
 #include "base/win32/UniqueHandle.h"
 #include "base/win32/Utf16Text.h"
+#include "base/win32/WindowsErrorCategory.h"
 
 #include <exception>
 #include <string_view>
@@ -75,6 +76,36 @@ void Win32ShellExecutor::RunShellExecute(const std::string& sTopic, const std::s
             offerOpenWith(file);
         }
     } catch (const std::exception&) {
+    }
+}
+
+DocumentOpening Win32ShellExecutor::openDocument(const std::string& file, WhenNotOpened)
+{
+    try {
+        const std::wstring target =
+            std::filesystem::absolute(std::filesystem::path(utf16FromUtf8(file))).native();
+        const ComApartment com(ComApartment::Kind::SingleThreaded);
+        SHELLEXECUTEINFOW request{};
+        request.cbSize = sizeof request;
+        // NOASYNC: done before we return, even from a thread that ends soon; FLAG_NO_UI: no error
+        // box, the caller says why; NOCLOSEPROCESS: the started program's handle, closed here.
+        request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOCLOSEPROCESS;
+        request.lpFile = target.c_str();
+        request.nShow = SW_SHOWNORMAL;
+        if (::ShellExecuteExW(&request) == 0) {
+            const std::error_code error = lastWindowsError();
+            // The shell's own answer: the last error is not always ERROR_NO_ASSOCIATION then.
+            if (reinterpret_cast<INT_PTR>(request.hInstApp) == SE_ERR_NOASSOC ||
+                error.value() == ERROR_NO_ASSOCIATION) {
+                return {ShellOpenResult::NoAssociation, "Windows has no program for this kind of file"};
+            }
+            return {ShellOpenResult::Failed, "Windows cannot open it: " + error.message()};
+        }
+        const UniqueHandle started(request.hProcess);  // none when an already running program took it
+        return {ShellOpenResult::Started, {}};
+    } catch (const std::exception& error) {
+        // Text that is not UTF-8, no current folder, COM that cannot start.
+        return {ShellOpenResult::Failed, std::string("Windows cannot open it: ") + error.what()};
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DocumentOpener.h"
 #include "services/ShellExecutor.h"
 
 #include <filesystem>
@@ -21,7 +22,12 @@ namespace quintarn {
 // RunShellExecute reports nothing and never throws: a missing file, a refused start, text that is
 // not valid UTF-8 or an Open With dialog that cannot be started all leave the caller going on as
 // after a success.
-class Win32ShellExecutor final : public ShellExecutor {
+//
+// openDocument asks the shell for the file's default verb (ShellExecuteExW) and says why it did
+// not open: the shell tells at once, so `whenNotOpened` is never called. It shows no error box and
+// offers no Open With dialog; the caller says what went wrong. A relative name is made absolute
+// first: the shell would resolve it against a working folder of its choosing.
+class Win32ShellExecutor final : public ShellExecutor, public DocumentOpener {
 public:
     // The program that shows the Open With dialog: rundll32.exe in the system folder.
     Win32ShellExecutor();
@@ -30,6 +36,7 @@ public:
 
     void RunShellExecute(const std::string& sTopic, const std::string& sFile, const std::string& sParams,
                          const std::string& sDirectory, int nShowCmd) override;
+    DocumentOpening openDocument(const std::string& file, WhenNotOpened whenNotOpened) override;
 
 private:
     // Starts `program` by its path with `arguments` after it on its command line, in `directory`

@@ -3,16 +3,29 @@
 
 #include "adapters/win32/Win32MessageBox.h"
 #include "app/win32/QuintarnWindowsProgram.h"
+#include "base/ProgramFolder.h"
 #include "engine/TimeLapseEngine.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/MessageBoxPort.h"
+#include "services/ProgramFolderClaim.h"
 
+#include <chrono>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // One copy per program folder; a second one says so and ends, having written nothing.
+    const std::filesystem::path programFolder = quintarn::programFolderOrCurrentFolder();
+    const auto claim =
+        quintarn::ProgramFolderClaim::tryClaim(programFolder, std::chrono::system_clock::now(), std::cerr);
+    if (!claim) {
+        quintarn::Win32MessageBox messages;
+        quintarn::ProgramFolderClaim::sayAlreadyRunning(programFolder, messages);
+        return 1;
+    }
     try {
         quintarn::QuintarnWindowsProgram program;
         return program.run();

@@ -17,8 +17,12 @@ namespace quintarn {
 
 // open() takes its mode as a variadic argument, so it needs a function of the table's type.
 constinit const AtomicFileWriterCalls kSystemAtomicFileWriterCalls{
-    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }, ::writev, ::close,
-    ::rename};
+    [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    ::writev,
+    ::fdatasync,
+    ::close,
+    ::rename,
+    ::fsync};
 
 constinit AtomicFileWriterCalls atomicFileWriterCalls = kSystemAtomicFileWriterCalls;
 
@@ -162,7 +166,14 @@ void AtomicFileWriter::copyFrom(int sourceFd, const std::string& sourcePath)
 
 void AtomicFileWriter::commit()
 {
-    // close() reports deferred write errors on some file systems (NFS, quotas).
+    // The bytes reach the disk before the name does, or a power cut could leave an empty or
+    // partial file under the final name: ext4's delayed allocation, for one, may put a new name on
+    // the disk seconds before the blocks it names. fdatasync is enough: it writes the size and the
+    // blocks too, all that reading the file back needs, and leaves only its times. NFS and quotas
+    // may report a write error only here or at close().
+    if (atomicFileWriterCalls.flushData(file_.get()) != 0) {
+        fail(errno);
+    }
     if (atomicFileWriterCalls.closeFile(file_.release()) != 0) {
         fail(errno);
     }
@@ -170,6 +181,33 @@ void AtomicFileWriter::commit()
         fail(errno);
     }
     committed_ = true;
+    flushFolder();
+}
+
+void AtomicFileWriter::flushFolder()
+{
+    const std::string folder = std::filesystem::path(finalPath_).parent_path().string();
+    const UniqueFd opened(atomicFileWriterCalls.openFile(folder.empty() ? "." : folder.c_str(),
+                                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!opened) {
+        // A folder we may write in but not read (mode -wx) cannot be flushed by us; the file is
+        // written all the same.
+        if (errno == EACCES || errno == EPERM) {
+            return;
+        }
+        throwCannotWrite(finalPath_, errno);
+    }
+    if (atomicFileWriterCalls.flushFolder(opened.get()) != 0) {
+        // Some file systems cannot flush a folder at all and say so with these.
+        if (errno == EINVAL || errno == EBADF || errno == ENOTSUP) {
+            return;
+        }
+        // The new file is in place, an older one already replaced, but the disk could not keep
+        // its name: a power cut may still lose it, and Linux reports this error only once. Said
+        // as a write failure, so the frame is not counted as safely saved; the file stays, as it
+        // is the only copy there is.
+        throwCannotWrite(finalPath_, errno);
+    }
 }
 
 }  // namespace quintarn

@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace quintarn {
@@ -57,24 +56,21 @@ bool DetachedProcess::isProgramFile(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+void DetachedProcess::restoreDefaultSignals()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        ::sigaction(signalNumber, &byDefault, nullptr);
+    }
+}
+
 std::error_code DetachedProcess::start(const std::vector<std::string>& arguments,
                                        const std::string& workingFolder)
 {
-    return launch(arguments, workingFolder, nullptr);
-}
-
-std::error_code DetachedProcess::startWatched(const std::vector<std::string>& arguments,
-                                              std::function<void(int waitStatus)> whenEnded)
-{
-    return launch(
-        arguments, {}, whenEnded ? std::move(whenEnded) : [](int) {});
-}
-
-std::error_code DetachedProcess::launch(const std::vector<std::string>& arguments,
-                                        const std::string& workingFolder,
-                                        std::function<void(int waitStatus)> whenEnded)
-{
-    const bool watched = static_cast<bool>(whenEnded);
     if (arguments.empty() || arguments.front().empty()) {
         return {EINVAL, std::system_category()};
     }
@@ -107,32 +103,20 @@ std::error_code DetachedProcess::launch(const std::vector<std::string>& argument
         if (::setsid() < 0) {
             reportChildFailure(writeEnd.get(), errno);
         }
-        // A watched program stays our child; any other is handed to init through a second fork.
-        const pid_t child = watched ? 0 : ::fork();
+        // Handed to init through a second fork.
+        const pid_t child = ::fork();
         if (child < 0) {
             reportChildFailure(writeEnd.get(), errno);
         }
         if (child > 0) {
             ::_exit(0);
         }
-        // Ignored signals and the blocked mask survive exec; the program gets the defaults.
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-            ::sigaction(signalNumber, &byDefault, nullptr);
-        }
+        restoreDefaultSignals();
         if (folder != nullptr && ::chdir(folder) != 0) {
             reportChildFailure(writeEnd.get(), errno);
         }
         if (devNull) {
             ::dup2(devNull.get(), STDIN_FILENO);
-            if (watched) {
-                ::dup2(devNull.get(), STDOUT_FILENO);
-                ::dup2(devNull.get(), STDERR_FILENO);
-            }
         }
         // None of our descriptors (devices, sockets, the error pipe itself) reaches the program.
         if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
@@ -152,19 +136,6 @@ std::error_code DetachedProcess::launch(const std::vector<std::string>& argument
         received = ::read(readEnd.get(), &childError, sizeof childError);
     } while (received < 0 && errno == EINTR);
     int status = 0;
-    if (watched && received == 0) {
-        // Running: its end is collected beside the caller, so no finished process lingers.
-        std::thread([intermediate, whenEnded = std::move(whenEnded)] {
-            int endStatus = 0;
-            while (::waitpid(intermediate, &endStatus, 0) < 0) {
-                if (errno != EINTR) {
-                    return;
-                }
-            }
-            whenEnded(endStatus);
-        }).detach();
-        return {};
-    }
     while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
     }
     if (received == sizeof childError) {

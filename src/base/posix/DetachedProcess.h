@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,20 +23,13 @@ public:
     static std::error_code start(const std::vector<std::string>& arguments,
                                  const std::string& workingFolder = {});
 
-    // As start(), for a program whose end the caller wants to know of (a desktop opener that
-    // tells by its exit status whether it opened the file): the program is our own child, and a
-    // thread of its own waits for it and hands `whenEnded` its wait status. Its standard output
-    // and error go to /dev/null: what such a helper prints is of no use on a terminal.
-    static std::error_code startWatched(const std::vector<std::string>& arguments,
-                                        std::function<void(int waitStatus)> whenEnded);
-
     // Whether `path` is a regular file that we may execute.
     static bool isProgramFile(const std::string& path);
 
-private:
-    // `whenEnded` null: detached through a second fork; else watched as described above.
-    static std::error_code launch(const std::vector<std::string>& arguments, const std::string& workingFolder,
-                                  std::function<void(int waitStatus)> whenEnded);
+    // In a forked child before exec: an empty signal mask and every signal at its default action,
+    // as a program we start gets them (the blocked mask and ignored signals survive exec).
+    // Async-signal-safe, as the parent may run other threads.
+    static void restoreDefaultSignals();
 };
 
 }  // namespace quintarn

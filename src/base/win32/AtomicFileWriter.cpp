@@ -135,10 +135,16 @@ void AtomicFileWriter::write(std::span<FilePiece> pieces)
 void AtomicFileWriter::commit()
 {
     flushGathered();
+    // The bytes reach the disk before the name does, or a power cut could leave an empty or
+    // partial file under the final name; network shares may report a write error only here.
+    if (!::FlushFileBuffers(file_.get())) {
+        fail(static_cast<int>(::GetLastError()));
+    }
     // CloseHandle reports deferred write errors on network shares.
     if (!::CloseHandle(file_.release())) {
         fail(static_cast<int>(::GetLastError()));
     }
+    // WRITE_THROUGH: returns once the new name is on the disk, so no folder needs flushing.
     if (!::MoveFileExW(temporaryWidePath_.c_str(), finalWidePath_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         fail(static_cast<int>(::GetLastError()));

@@ -10,8 +10,7 @@ namespace quintarn {
 
 DeviceSession::DeviceSession(std::vector<std::shared_ptr<CaptureDevice>> devices, CaptureEvents& events,
                              const CaptureSettings& settings, Timeouts timeouts)
-    : devices_(std::move(devices)), events_(events), settings_(settings), timeouts_(timeouts),
-      gone_(devices_.size(), false)
+    : DeviceSessionOf(std::move(devices), events, settings, timeouts), gone_(devices_.size(), false)
 {
 }
 
@@ -88,13 +87,13 @@ void DeviceSession::takeOverOnThisThread()
 
 std::string DeviceSession::listName(int index) const
 {
-    const std::string name = devices_[static_cast<std::size_t>(index)]->displayName();
+    const std::string name = deviceName(index);
     return gone_[static_cast<std::size_t>(index)] ? name + " (gone)" : name;
 }
 
 bool DeviceSession::connectedIsGone() const
 {
-    return connectedIndex_ >= 0 && gone_[static_cast<std::size_t>(connectedIndex_)];
+    return connectedIndex() >= 0 && gone_[static_cast<std::size_t>(connectedIndex())];
 }
 
 void DeviceSession::videoDeviceAdded(std::shared_ptr<CaptureDevice> device)
@@ -111,8 +110,9 @@ void DeviceSession::videoDeviceAdded(std::shared_ptr<CaptureDevice> device)
         devices_[index] = std::move(device);
         gone_[index] = false;
         events_.OnStatus(CaptureStatusCode::kDeviceListChanged, devices_[index]->displayName() + " is back");
-        if (static_cast<int>(index) == connectedIndex_ && !(pipeline_ && pipeline_->plan().recording)) {
-            restartConnected("Reconnecting to " + devices_[index]->displayName() + ": " + format_.describe());
+        if (static_cast<int>(index) == connectedIndex() && !(pipeline_ && pipeline_->plan().recording)) {
+            restartConnected("Reconnecting to " + devices_[index]->displayName() + ": " +
+                             format().describe());
         }
         return;
     }
@@ -131,7 +131,7 @@ void DeviceSession::videoDeviceRemoved(const std::string& identity)
         gone_[index] = true;
         const std::string name = devices_[index]->displayName();
         events_.OnStatus(CaptureStatusCode::kDeviceListChanged, name + " is gone");
-        if (static_cast<int>(index) == connectedIndex_) {
+        if (static_cast<int>(index) == connectedIndex()) {
             if (pipeline_ && !pipeline_->plan().recording) {
                 pipeline_->halt();  // releases what is left of the device
             }
@@ -147,87 +147,32 @@ void DeviceSession::videoDeviceRemoved(const std::string& identity)
 
 void DeviceSession::watchOverConnectedCamera()
 {
-    if (connectedIndex_ < 0 || connectedIsGone() || (pipeline_ && pipeline_->plan().recording)) {
+    if (connectedIsGone() || (pipeline_ && pipeline_->plan().recording)) {
         return;
     }
-    // A pipeline that could not even be made counts as silent since that attempt.
-    const auto silentFor = pipeline_ ? pipeline_->silentFor() : std::chrono::steady_clock::now() - lastStart_;
-    const int attempt = restarts_.due(std::chrono::steady_clock::now(), silentFor);
-    if (attempt == 0) {
-        return;
-    }
-    restartConnected(RestartSchedule::reason(connectedDevice()->displayName(),
-                                             pipeline_ ? std::optional(silentFor) : std::nullopt, attempt));
+    restartWhenDue();
 }
 
-void DeviceSession::restartConnected(const std::string& status)
+std::vector<VideoFormat> DeviceSession::formatsOf(int index)
 {
-    events_.OnStatus(CaptureStatusCode::kRestarting, status);
-    lastStart_ = std::chrono::steady_clock::now();
-    const int index = connectedIndex_;
-    const VideoFormat format = format_;
-    release();
-    try {
-        // A zero timeout: returned playing, not waited for.
-        adopt(startPipeline(index, format, std::nullopt, {}, std::chrono::milliseconds(0)), index, format,
-              RestartCount::KeepCounting);
-    } catch (const CaptureError& error) {
-        connectedIndex_ = index;
-        format_ = format;
-        lastFailure_ = error.description();
-    }
+    return device(index).formats();
 }
 
-void DeviceSession::reportLoss(const std::string& message)
+VideoFormat DeviceSession::firstFormatOf(int index)
 {
-    if (!lossReported_) {
-        lossReported_ = true;
-        events_.OnError(CaptureErrorCode::kDeviceFailed, message);
-    }
-}
-
-std::shared_ptr<CaptureDevice> DeviceSession::connectedDevice() const
-{
-    return connectedIndex_ >= 0 ? devices_[static_cast<std::size_t>(connectedIndex_)] : nullptr;
-}
-
-DeviceStatusText::Session DeviceSession::statusFacts() const
-{
-    return DeviceStatusText::factsOf(*this);
-}
-
-std::string DeviceSession::describe() const
-{
-    return DeviceStatusText::describe(statusFacts());
-}
-
-void DeviceSession::connect(int index)
-{
-    const auto chosen = chosenFormats_.find(index);
-    const VideoFormat wanted = chosen != chosenFormats_.end()
-                                   ? chosen->second
-                                   : devices_[static_cast<std::size_t>(index)]->defaultFormat();
-    switchTo(index, wanted, CaptureStatusCode::kConnected, CaptureErrorCode::kConnectFailed,
-             "Could not connect to " + devices_[static_cast<std::size_t>(index)]->displayName() + ": ");
-}
-
-void DeviceSession::changeFormat(const VideoFormat& wanted)
-{
-    const auto device = connectedDevice();
-    switchTo(connectedIndex_, wanted, CaptureStatusCode::kFormatChanged, CaptureErrorCode::kFormatRefused,
-             "Cannot switch " + device->displayName() + " to " + wanted.describe() + ": ");
+    return device(index).defaultFormat();
 }
 
 void DeviceSession::startRecording(const RecordingPlan& recording)
 {
     release();
-    pipeline_ = startPipeline(connectedIndex_, format_, recording);
+    pipeline_ = startPipeline(connectedIndex(), format(), recording);
     makeControls();
 }
 
 void DeviceSession::release()
 {
-    controls_.reset();
+    releaseControls();
     pipeline_.reset();
 }
 
@@ -235,16 +180,15 @@ void DeviceSession::runLive()
 {
     release();
     try {
-        adopt(startPipeline(connectedIndex_, format_, std::nullopt), connectedIndex_, format_);
+        adopt(startPipeline(connectedIndex(), format(), std::nullopt), connectedIndex(), format());
     } catch (const CaptureError& error) {
         lastFailure_ = error.description();
         events_.OnError(CaptureErrorCode::kConnectFailed, error.description());
     }
 }
 
-void DeviceSession::setPreviewSink(PreviewSink* sink)
+void DeviceSession::showPreviewOn(PreviewSink* sink)
 {
-    previewSink_ = sink;
     if (pipeline_) {
         pipeline_->preview().setSink(sink);
     }
@@ -261,19 +205,12 @@ void DeviceSession::applySettings()
 
 GstSamplePtr DeviceSession::newestFrameFor(const std::string& path)
 {
-    const auto device = connectedDevice();
-    if (!pipeline_ || !device) {
-        throw CaptureError("Cannot save a frame to " + path + ": " +
-                           DeviceStatusText::whyNoPicture(statusFacts()));
-    }
-    if (connectedIsGone()) {
-        throw CaptureError("Cannot save a frame to " + path + ": " + lastFailure_);
-    }
-    try {
-        return pipeline_->newestFrame(device->settleFrames(), connectedAt_ + timeouts_.firstFrame);
-    } catch (const CaptureError& error) {
-        throw CaptureError("Cannot save a frame to " + path + ": " + error.description(), error.code());
-    }
+    return pictureForSave(path, pipeline_ != nullptr, [this](Clock::time_point settledBy) {
+        if (connectedIsGone()) {
+            throw CaptureError(lastFailure_);  // why it is gone, told as every other reason
+        }
+        return pipeline_->newestFrame(connectedDevice()->settleFrames(), settledBy);
+    });
 }
 
 std::unique_ptr<CapturePipeline>
@@ -305,51 +242,23 @@ void DeviceSession::adopt(std::unique_ptr<CapturePipeline> started, int index, c
                           RestartCount restartCount)
 {
     pipeline_ = std::move(started);
-    connectedIndex_ = index;
-    format_ = format;
-    chosenFormats_[index] = format;
-    connectedAt_ = std::chrono::steady_clock::now();
-    lastFailure_.clear();
-    lossReported_ = false;
-    if (restartCount == RestartCount::StartOver) {
-        restarts_.reset();
-    }
-    makeControls();
+    becameConnected(index, format, restartCount);
 }
 
-void DeviceSession::switchTo(int index, const VideoFormat& wanted, std::int32_t statusCode,
-                             std::int32_t errorCode, const std::string& failurePrefix)
+void DeviceSession::startDevice(int index, const VideoFormat& format,
+                                std::chrono::milliseconds firstPictureTimeout, RestartCount count)
 {
-    DeviceSwitch::run(*this, events_, {connectedIndex_, format_, isConnected()},
-                      {index, wanted, statusCode, errorCode, failurePrefix});
+    adopt(startPipeline(index, format, std::nullopt, {}, firstPictureTimeout), index, format, count);
 }
 
-void DeviceSession::start(int index, const VideoFormat& format)
+std::unique_ptr<DeviceControlSet> DeviceSession::runningControls()
 {
-    adopt(startPipeline(index, format, std::nullopt), index, format);
+    return connectedDevice()->controls(pipeline_->sourceElement());
 }
 
-void DeviceSession::keepStopped(int index, const VideoFormat& format, const std::string& failure)
+std::optional<DeviceSession::Clock::duration> DeviceSession::silentFor() const
 {
-    connectedIndex_ = index;
-    format_ = format;
-    if (!failure.empty()) {
-        lastFailure_ = failure;
-    }
-}
-
-std::string DeviceSession::deviceName(int index) const
-{
-    return devices_[static_cast<std::size_t>(index)]->displayName();
-}
-
-void DeviceSession::makeControls()
-{
-    const auto device = connectedDevice();
-    auto controls = device->controls(pipeline_->sourceElement());
-    controls_ = controls ? std::make_unique<RememberedControlSet>(std::move(controls),
-                                                                  chosenControls_[device->identity()])
-                         : nullptr;
+    return pipeline_ ? std::optional(pipeline_->silentFor()) : std::nullopt;
 }
 
 void DeviceSession::onPipelineFailure(const std::string& message)

@@ -1,20 +1,11 @@
 #include "capture/gst/GstCaptureControl.h"
 
 #include "capture/CaptureStatusCode.h"
-#include "capture/FormatChoice.h"
 #include "capture/SettingsDialogs.h"
 #include "capture/gst/CaptureFileLocation.h"
 #include "capture/gst/EncoderCatalog.h"
 
 namespace quintarn {
-namespace {
-
-std::string noSuchDevice(int index)
-{
-    return "There is no video capture device number " + std::to_string(index);
-}
-
-}  // namespace
 
 GstCaptureControl::GstCaptureControl(GstCaptureControlOptions options)
 {
@@ -43,21 +34,24 @@ DeviceSession& GstCaptureControl::session()
     return session;
 }
 
-void GstCaptureControl::ready()
-{
-    session();
-}
-
-void GstCaptureControl::applySettings()
-{
-    session().applySettings();
-}
-
 VideoFormat GstCaptureControl::videoFormat() const
 {
     // Straight from the start-up's session: also asked while session() sizes the preview area.
-    const DeviceSession& device = startup_->session();
-    return device.connectedIndex() >= 0 ? device.format() : VideoFormat{};
+    return startup_->session().videoFormat();
+}
+
+std::vector<AudioSourceChoice> GstCaptureControl::audioSources()
+{
+    std::vector<AudioSourceChoice> sources;
+    for (const auto& device : startup_->audioDevices()) {
+        sources.push_back({device->displayName()});
+    }
+    return sources;
+}
+
+void GstCaptureControl::requireIdle(const char* change) const
+{
+    recorder_.requireIdle(change);
 }
 
 void GstCaptureControl::setDialogPort(DeviceDialogPort* dialogs)
@@ -80,109 +74,11 @@ void GstCaptureControl::setPreviewSink(PreviewSink* preview)
     }  // else handed to the session once the start-up has finished
 }
 
-int GstCaptureControl::DriverCount()
-{
-    return static_cast<int>(session().devices().size());
-}
-
-std::string GstCaptureControl::DriverName(int index)
-{
-    if (index < 0 || index >= DriverCount()) {
-        throw CaptureError(noSuchDevice(index));
-    }
-    return session().listName(index);
-}
-
-int GstCaptureControl::DriverIndex()
-{
-    return session().connectedIndex();
-}
-
-void GstCaptureControl::setDriverIndex(int index)
-{
-    DeviceSession& device = session();
-    if (index < 0 || index >= DriverCount()) {
-        events_.OnError(CaptureErrorCode::kConnectFailed, noSuchDevice(index));
-        throw CaptureError(noSuchDevice(index), CaptureErrorCode::kConnectFailed);
-    }
-    recorder_.requireIdle("change the device");
-    if (index == device.connectedIndex() && device.isConnected()) {
-        return;  // already connected and running
-    }
-    device.connect(index);
-    followVideoSize();
-}
-
-std::string GstCaptureControl::InfoText()
-{
-    return session().describe();
-}
-
-bool GstCaptureControl::HasSourceDialog()
-{
-    return session().controls() != nullptr;
-}
-
-bool GstCaptureControl::HasFormatDialog()
-{
-    const auto device = session().connectedDevice();
-    return device && device->formats().size() > 1;
-}
-
-bool GstCaptureControl::HasDisplayDialog()
-{
-    return session().connectedIndex() >= 0;
-}
-
-bool GstCaptureControl::HasAudio()
-{
-    return !startup_->audioDevices().empty();
-}
-
-void GstCaptureControl::ShowSourceDialog()
-{
-    const DeviceSession& device = session();
-    requireDialogs();
-    const auto connected = device.connectedDevice();
-    if (!connected || device.controls() == nullptr) {
-        throw CaptureError(connected ? connected->displayName() + " has no settings to adjust"
-                                     : std::string("No video capture device is connected"));
-    }
-    dialogs_->showSourceDialog(connected->displayName(), *device.controls());
-}
-
-void GstCaptureControl::ShowFormatDialog()
-{
-    const DeviceSession& device = session();
-    requireDialogs();
-    recorder_.requireIdle("change the video format");
-    const auto connected = device.connectedDevice();
-    if (!connected) {
-        throw CaptureError("No video capture device is connected");
-    }
-    const auto chosen = FormatChoice::ask(*dialogs_, connected->displayName(), connected->formats(),
-                                          device.format(), device.isConnected());
-    if (chosen) {
-        applyFormat(*chosen);
-    }
-}
-
 void GstCaptureControl::ShowCompressionDialog()
 {
     session();
     requireDialogs();
     SettingsDialogs::showCompression(*dialogs_, settings_, EncoderCatalog::available());
-}
-
-void GstCaptureControl::ShowAudioDialog()
-{
-    session();
-    requireDialogs();
-    std::vector<AudioSourceChoice> sources;
-    for (const auto& device : startup_->audioDevices()) {
-        sources.push_back({device->displayName()});
-    }
-    SettingsDialogs::showAudio(*dialogs_, settings_, sources);
 }
 
 void GstCaptureControl::StartCapture()
@@ -235,25 +131,6 @@ void GstCaptureControl::SaveCaptureFileAs(const std::string& path)
 {
     session();
     recorder_.copyCaptureFileTo(path);
-}
-
-VideoFormat GstCaptureControl::currentFormat() const
-{
-    session();
-    return videoFormat();
-}
-
-void GstCaptureControl::applyFormat(const VideoFormat& wanted)
-{
-    DeviceSession& device = session();
-    recorder_.requireIdle("change the video format");
-    const auto connected = device.connectedDevice();
-    if (!connected) {
-        throw CaptureError("No video capture device is connected");
-    }
-    FormatChoice::requireOffered(events_, connected->displayName(), connected->formats(), wanted);
-    device.changeFormat(wanted);
-    followVideoSize();
 }
 
 RecordingStatistics GstCaptureControl::lastCaptureStatistics() const

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quintarn {
 
@@ -33,11 +34,12 @@ struct GstCaptureControlOptions {
 // pattern) runs the same pipeline (CapturePipeline); the control is a facade over parts with one
 // job each:
 //
-//   CaptureStartup   GStreamer, the device list and the first device, made beside the window
-//   DeviceSession    the devices, the connected one and its pipeline, switching with roll-back
-//   Recorder         captures into the capture file, inside the call that starts them
-//   ModalPump        keeps the window alive while such a call runs
-//   CaptureSettings  the settings, held once (with the preview area's size: CaptureControlBase)
+//   CaptureStartup       GStreamer, the device list and the first device, made beside the window
+//   DeviceSession        the devices, the connected one and its pipeline, switching with roll-back
+//   Recorder             captures into the capture file, inside the call that starts them
+//   ModalPump            keeps the window alive while such a call runs
+//   CaptureControlBase   the settings and the preview area's size, held once, and the calls the
+//                        device session answers, as every capture control has them
 //
 // All calls and all events happen on the window's thread. Events travel from GStreamer's
 // streaming threads over the pipeline's bus, whose watch runs on GLib's default main context:
@@ -59,8 +61,6 @@ class GstCaptureControl : public CaptureControlBase {
 public:
     explicit GstCaptureControl(GstCaptureControlOptions options = {});
     ~GstCaptureControl() override;
-    GstCaptureControl(const GstCaptureControl&) = delete;
-    GstCaptureControl& operator=(const GstCaptureControl&) = delete;
 
     // Not owned; may be null.
     void setDialogPort(DeviceDialogPort* dialogs);
@@ -68,21 +68,7 @@ public:
 
     void setPreviewSink(PreviewSink* preview) override;
 
-    int DriverCount() override;
-    std::string DriverName(int index) override;
-    int DriverIndex() override;
-    void setDriverIndex(int index) override;
-    std::string InfoText() override;
-
-    bool HasSourceDialog() override;
-    bool HasFormatDialog() override;
-    bool HasDisplayDialog() override;
-    bool HasAudio() override;
-
-    void ShowSourceDialog() override;
-    void ShowFormatDialog() override;
     void ShowCompressionDialog() override;
-    void ShowAudioDialog() override;
 
     void StartCapture() override;
     void ProceedCapture() override;
@@ -92,24 +78,19 @@ public:
     void SaveFrameDIB(const std::string& path) override;
     void SaveCaptureFileAs(const std::string& path) override;
 
-    // The format the connected device delivers (empty pixel format when none is connected).
-    VideoFormat currentFormat() const;
-    // Switches the connected device to `format`; on failure the old format keeps running and
-    // CaptureError is thrown. The same path the format dialog takes.
-    void applyFormat(const VideoFormat& format);
     // Pictures offered and written by the last capture that finished.
     RecordingStatistics lastCaptureStatistics() const;
 
 private:
     // The device session, once the start-up has finished; the first call sizes the preview area
     // to the device the start-up connected.
-    DeviceSession& session();
+    DeviceSession& session() override;
     // The same for the const reads: waiting for the start-up changes nothing they can see.
     const DeviceSession& session() const { return const_cast<GstCaptureControl*>(this)->session(); }
     // CaptureControlBase
-    void ready() override;
-    void applySettings() override;
     VideoFormat videoFormat() const override;
+    std::vector<AudioSourceChoice> audioSources() override;
+    void requireIdle(const char* change) const override;
 
     ModalPump pump_{events_};
     SampleBmpEncoder bmpEncoder_;

@@ -1,11 +1,11 @@
 #include "capture/jpeg/JpegIntegrity.h"
 
-#include "capture/jpeg/JpegBitReader.h"
-#include "capture/jpeg/JpegHuffmanTable.h"
-
 #include <algorithm>
-#include <array>
-#include <vector>
+#include <csetjmp>
+#include <cstdio>  // before jpeglib.h, which uses FILE without including it
+#include <jerror.h>
+#include <jpeglib.h>
+#include <type_traits>
 
 namespace quintarn {
 namespace {
@@ -13,170 +13,142 @@ namespace {
 constexpr std::uint8_t kMarker = 0xff;
 constexpr std::uint8_t kStartOfImage = 0xd8;
 constexpr std::uint8_t kEndOfImage = 0xd9;
-constexpr std::uint8_t kFirstRestart = 0xd0;
-constexpr std::uint8_t kLastRestart = 0xd7;
 
-struct Component {
-    int id = 0;
-    int horizontal = 1;
-    int vertical = 1;
-    int dcTable = 0;
-    int acTable = 0;
+// Bytes libjpeg may allocate for one picture. Decoding to coefficients keeps every block's until
+// the end, 128 bytes a block: about 33 MB for 3840 x 2160 in 4:2:2, 200 MB for 7680 x 4320 in
+// 4:4:4. A damaged frame header can claim up to 65500 x 65500, over 12 GB; past this limit
+// libjpeg stops with an error before it allocates.
+constexpr long kMostMemory = 256L * 1024 * 1024;
+
+// libjpeg's error manager and where its error_exit returns to. error_exit must not return into
+// libjpeg, and a C++ exception must not unwind its C frames, so it jumps back to the setjmp of
+// the function that called into libjpeg. Those functions hold no object with a destructor.
+struct ErrorManager {
+    jpeg_error_mgr base;  // first, so libjpeg's pointer to it points to the whole struct
+    std::jmp_buf escape;
 };
+static_assert(std::is_standard_layout_v<ErrorManager>);
 
-// The picture's header and tables, as far as the first scan.
-struct Picture {
-    std::array<JpegHuffmanTable, 4> dc;
-    std::array<JpegHuffmanTable, 4> ac;
-    std::vector<Component> components;
-    int width = 0;
-    int height = 0;
-    int restartInterval = 0;
-    bool baseline = false;
-    bool walkable = true;
-};
-
-int bigEndian16(const std::uint8_t* at)
+[[noreturn]] void escape(j_common_ptr info)
 {
-    return (at[0] << 8) | at[1];
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->escape, 1);
 }
 
-bool readJpegHuffmanTables(Picture& picture, const std::uint8_t* segment, std::size_t length)
+// Counts corrupt-data warnings (level -1) and prints nothing; levels 0 and up are traces.
+void countWarning(j_common_ptr info, int level)
 {
-    std::size_t at = 0;
-    while (at < length) {
-        if (at + 17 > length) {
-            return false;
-        }
-        const int tableClass = segment[at] >> 4;
-        const int slot = segment[at] & 0x0f;
-        if (tableClass > 1 || slot > 3) {
-            return false;
-        }
-        const std::uint8_t* counts = segment + at + 1;
-        std::size_t symbolCount = 0;
-        for (int i = 0; i < 16; ++i) {
-            symbolCount += counts[i];
-        }
-        if (at + 17 + symbolCount > length) {
-            return false;
-        }
-        JpegHuffmanTable& table = tableClass == 0 ? picture.dc[static_cast<std::size_t>(slot)]
-                                                  : picture.ac[static_cast<std::size_t>(slot)];
-        if (!table.define(counts, segment + at + 17, symbolCount)) {
-            return false;
-        }
-        at += 17 + symbolCount;
+    if (level < 0) {
+        ++info->err->num_warnings;
     }
+}
+
+// The picture's bytes for libjpeg, handed over 256 at a time. jpeg_mem_src hands over all of them
+// at once, and with at least 512 bytes a block of an MCU in its buffer libjpeg-turbo decodes on a
+// fast path that reads a bad Huffman code as a zero without a warning; with less it takes the
+// path that warns. Of 200 single damaged bytes in a 320 x 240 test picture, that finds 123
+// instead of 119.
+constexpr std::size_t kHandedAtOnce = 256;
+
+struct MemorySource {
+    jpeg_source_mgr base;      // first, so libjpeg's pointer to it points to the whole struct
+    const std::uint8_t* next;  // the first byte not yet handed over
+    const std::uint8_t* end;
+};
+static_assert(std::is_standard_layout_v<MemorySource>);
+
+void startReading(j_decompress_ptr) {}
+
+boolean handOverMore(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<MemorySource*>(info->src);
+    if (source->next == source->end) {
+        // Read past the end, which looksWhole saw to be EOI: as jpeg_mem_src does, warn and
+        // end the picture there.
+        static const JOCTET kEnd[]{kMarker, kEndOfImage};
+        WARNMS(info, JWRN_JPEG_EOF);
+        source->base.next_input_byte = kEnd;
+        source->base.bytes_in_buffer = sizeof kEnd;
+        return TRUE;
+    }
+    source->base.next_input_byte = source->next;
+    source->base.bytes_in_buffer =
+        std::min(kHandedAtOnce, static_cast<std::size_t>(source->end - source->next));
+    source->next += source->base.bytes_in_buffer;
+    return TRUE;
+}
+
+void skip(j_decompress_ptr info, long count)
+{
+    while (count > static_cast<long>(info->src->bytes_in_buffer)) {
+        count -= static_cast<long>(info->src->bytes_in_buffer);
+        handOverMore(info);
+    }
+    if (count > 0) {
+        info->src->next_input_byte += count;
+        info->src->bytes_in_buffer -= static_cast<std::size_t>(count);
+    }
+}
+
+void stopReading(j_decompress_ptr) {}
+
+bool createDecompress(jpeg_decompress_struct& info, ErrorManager& errors)
+{
+    if (setjmp(errors.escape) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&info);
     return true;
 }
 
-bool readFrameHeader(Picture& picture, const std::uint8_t* segment, std::size_t length)
+// Decodes the picture in `source` to coefficients: every scan's Huffman or arithmetic codes up to
+// EOI, no inverse DCT. True when that finished without an error or a warning.
+bool decodeToCoefficients(jpeg_decompress_struct& info, ErrorManager& errors, MemorySource& source)
 {
-    if (length < 6 || segment[0] != 8) {
+    if (setjmp(errors.escape) != 0) {
         return false;
     }
-    picture.height = bigEndian16(segment + 1);
-    picture.width = bigEndian16(segment + 3);
-    const std::size_t count = segment[5];
-    if (count == 0 || length < 6 + 3 * count) {
+    info.mem->max_memory_to_use = kMostMemory;
+    info.src = &source.base;
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || jpeg_read_coefficients(&info) == nullptr) {
         return false;
     }
-    picture.components.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = segment + 6 + 3 * i;
-        Component component;
-        component.id = entry[0];
-        component.horizontal = entry[1] >> 4;
-        component.vertical = entry[1] & 0x0f;
-        if (component.horizontal < 1 || component.horizontal > 4 || component.vertical < 1 ||
-            component.vertical > 4) {
-            return false;
-        }
-        picture.components.push_back(component);
-    }
-    return picture.width > 0;
+    jpeg_finish_decompress(&info);
+    return info.err->num_warnings == 0;
 }
 
-void useStandardTablesWhereMissing(Picture& picture)
-{
-    for (std::size_t slot = 0; slot < 2; ++slot) {
-        const bool chroma = slot == 1;
-        if (!picture.dc[slot].defined()) {
-            picture.dc[slot] = JpegHuffmanTable::standard(false, chroma);
-        }
-        if (!picture.ac[slot].defined()) {
-            picture.ac[slot] = JpegHuffmanTable::standard(true, chroma);
-        }
+// One decompress object and its error manager; destroying it frees all that libjpeg allocated.
+class Decompressor {
+public:
+    Decompressor()
+    {
+        info_.err = jpeg_std_error(&errors_.base);
+        errors_.base.error_exit = escape;
+        errors_.base.emit_message = countWarning;
+        created_ = createDecompress(info_, errors_);
     }
-}
+    // Safe after a failed create too: libjpeg clears the memory manager's pointer first thing.
+    ~Decompressor() { jpeg_destroy_decompress(&info_); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
 
-bool walkBlock(JpegBitReader& reader, const JpegHuffmanTable& dc, const JpegHuffmanTable& ac)
-{
-    const int dcSize = dc.decode(reader);
-    if (dcSize < 0 || dcSize > 11 || !reader.skip(dcSize)) {
-        return false;
+    bool decodesCleanly(const std::uint8_t* data, std::size_t size)
+    {
+        source_.base.init_source = startReading;
+        source_.base.fill_input_buffer = handOverMore;
+        source_.base.skip_input_data = skip;
+        source_.base.resync_to_restart = jpeg_resync_to_restart;
+        source_.base.term_source = stopReading;
+        source_.next = data;
+        source_.end = data + size;
+        return created_ && decodeToCoefficients(info_, errors_, source_);
     }
-    for (int index = 1; index < 64;) {
-        const int symbol = ac.decode(reader);
-        if (symbol < 0) {
-            return false;
-        }
-        const int run = symbol >> 4;
-        const int size = symbol & 0x0f;
-        if (size == 0) {
-            if (run != 15) {
-                return true;  // end of block
-            }
-            index += 16;
-            continue;
-        }
-        index += run;
-        if (index > 63 || size > 10 || !reader.skip(size)) {
-            return false;
-        }
-        ++index;
-    }
-    return true;
-}
 
-// Walks the scan whose data starts at `position` (just after its header): true when exactly its
-// blocks, with restart markers in order, fill the data up to EOI.
-bool walkScan(const Picture& picture, const std::vector<const Component*>& scan, const std::uint8_t* data,
-              std::size_t position, std::size_t end)
-{
-    int mostHorizontal = 1;
-    int mostVertical = 1;
-    for (const Component& component : picture.components) {
-        mostHorizontal = std::max(mostHorizontal, component.horizontal);
-        mostVertical = std::max(mostVertical, component.vertical);
-    }
-    const bool single = scan.size() == 1;
-    const int unitWidth = single ? 8 * mostHorizontal / scan[0]->horizontal : 8 * mostHorizontal;
-    const int unitHeight = single ? 8 * mostVertical / scan[0]->vertical : 8 * mostVertical;
-    const long units = static_cast<long>((picture.width + unitWidth - 1) / unitWidth) *
-                       ((picture.height + unitHeight - 1) / unitHeight);
-    JpegBitReader reader(data, position, end);
-    int expectedRestart = 0;
-    for (long unit = 0; unit < units; ++unit) {
-        if (picture.restartInterval > 0 && unit > 0 && unit % picture.restartInterval == 0) {
-            if (reader.marker() != kFirstRestart + expectedRestart) {
-                return false;
-            }
-            expectedRestart = (expectedRestart + 1) % 8;
-        }
-        for (const Component* component : scan) {
-            const int blocks = single ? 1 : component->horizontal * component->vertical;
-            for (int block = 0; block < blocks; ++block) {
-                if (!walkBlock(reader, picture.dc[static_cast<std::size_t>(component->dcTable)],
-                               picture.ac[static_cast<std::size_t>(component->acTable)])) {
-                    return false;
-                }
-            }
-        }
-    }
-    return reader.marker() == kEndOfImage;
-}
+private:
+    ErrorManager errors_{};
+    MemorySource source_{};
+    jpeg_decompress_struct info_{};
+    bool created_ = false;
+};
 
 std::size_t endOfImage(const std::uint8_t* data, std::size_t size)
 {
@@ -200,87 +172,8 @@ bool JpegIntegrity::isWhole(const std::uint8_t* data, std::size_t size)
     if (!looksWhole(data, size)) {
         return false;
     }
-    const std::size_t end = endOfImage(data, size);
-    Picture picture;
-    std::size_t at = 2;
-    while (at + 4 <= end) {
-        if (data[at] != kMarker) {
-            return false;
-        }
-        const std::uint8_t marker = data[at + 1];
-        if (marker == kMarker) {
-            ++at;  // fill byte
-            continue;
-        }
-        if (marker == kEndOfImage || marker == kStartOfImage ||
-            (marker >= kFirstRestart && marker <= kLastRestart)) {
-            return false;  // no picture data before it, or a marker out of place
-        }
-        const auto length = static_cast<std::size_t>(bigEndian16(data + at + 2));
-        if (length < 2 || at + 2 + length > end) {
-            return false;
-        }
-        const std::uint8_t* segment = data + at + 4;
-        const std::size_t segmentLength = length - 2;
-        switch (marker) {
-        case 0xc4:
-            if (!readJpegHuffmanTables(picture, segment, segmentLength)) {
-                return false;
-            }
-            break;
-        case 0xc0:
-        case 0xc1:
-            if (!readFrameHeader(picture, segment, segmentLength)) {
-                return false;
-            }
-            picture.baseline = true;
-            break;
-        case 0xdd:
-            if (segmentLength < 2) {
-                return false;
-            }
-            picture.restartInterval = bigEndian16(segment);
-            break;
-        case 0xda: {
-            if (!picture.baseline || picture.height == 0) {
-                return true;  // a kind this check does not walk, and it looks whole
-            }
-            const std::size_t count = segmentLength > 0 ? segment[0] : 0;
-            if (count == 0 || segmentLength < 1 + 2 * count + 3) {
-                return false;
-            }
-            std::vector<const Component*> scan;
-            for (std::size_t i = 0; i < count; ++i) {
-                const int id = segment[1 + 2 * i];
-                const int tables = segment[2 + 2 * i];
-                Component* found = nullptr;
-                for (Component& component : picture.components) {
-                    found = component.id == id ? &component : found;
-                }
-                if (found == nullptr || (tables >> 4) > 3 || (tables & 0x0f) > 3) {
-                    return false;
-                }
-                found->dcTable = tables >> 4;
-                found->acTable = tables & 0x0f;
-                scan.push_back(found);
-            }
-            if (scan.size() != picture.components.size() && scan.size() != 1) {
-                return true;
-            }
-            useStandardTablesWhereMissing(picture);
-            // A picture of several scans continues after the first; checking the first is enough
-            // to find the damage a transfer does, which runs on to the end.
-            return walkScan(picture, scan, data, at + 2 + length, end) || count != picture.components.size();
-        }
-        default:
-            if (marker >= 0xc2 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
-                return true;  // progressive, lossless or arithmetic coding: not walked
-            }
-            break;  // application data, comments, quantisation tables
-        }
-        at += 2 + length;
-    }
-    return false;  // no scan
+    Decompressor decompressor;
+    return decompressor.decodesCleanly(data, size);
 }
 
 }  // namespace quintarn

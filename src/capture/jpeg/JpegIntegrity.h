@@ -11,12 +11,17 @@ namespace quintarn {
 //
 //  - looksWhole: the picture starts with SOI and ends with EOI (trailing zero padding allowed);
 //    costs nothing, for every picture.
-//  - isWhole: also walks every marker segment and every Huffman code of a baseline picture (no
-//    inverse DCT), checking that exactly the picture's blocks fill the data up to EOI and that
-//    restart markers come in order; costs a few milliseconds at 1920 x 1080, for a picture about
-//    to be saved. Pictures without their own Huffman tables (most webcams) use JPEG's standard
-//    ones, as decoders do for MJPEG. Kinds it cannot walk (progressive, arithmetic) pass when they
-//    look whole.
+//  - isWhole: also decodes every scan's entropy-coded data with libjpeg, without the inverse DCT,
+//    for a picture about to be saved (about 5 ms for a 1920 x 1080 one of 390 kB). Whole when
+//    libjpeg gets to EOI with no error and no corrupt-data warning: a bad Huffman or arithmetic
+//    code, a marker inside the data or data left over before one, restart markers out of order,
+//    a picture cut short. Pictures without their own Huffman tables (most webcams) use JPEG's
+//    standard ones, which libjpeg fills in for tables 0 and 1 as decoders do for MJPEG; a scan
+//    that names a table nothing defines is damaged. Progressive and arithmetic-coded pictures are
+//    decoded too, though an arithmetic-coded one cut short passes: its decoder reads zeros past a
+//    marker, as JPEG has it. Kinds libjpeg cannot decode (lossless, hierarchical, 12-bit) are not
+//    whole: the pipeline's decoder, jpegdec over the same library, makes no picture of them
+//    either.
 class JpegIntegrity {
 public:
     static bool looksWhole(const std::uint8_t* data, std::size_t size);

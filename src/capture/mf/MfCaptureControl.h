@@ -37,7 +37,8 @@ struct MfCaptureControlOptions {
 //   MfDeviceSession      the devices, the connected one and its stream, switching with roll-back
 //   MfCaptureStream      the source reader: the newest picture, the preview, failures
 //   AmCameraControls     Camera Settings over the camera's IAMVideoProcAmp and IAMCameraControl
-//   CaptureControlBase   the settings and the preview area's size, held once
+//   CaptureControlBase   the settings and the preview area's size, held once, and the calls the
+//                        device session answers, as every capture control has them
 //
 // Calls and events happen on the caller's thread (the window's); the reader's threads only keep
 // pictures and hand preview pictures to the PreviewSink. The devices are listed and the first one
@@ -51,28 +52,12 @@ public:
     // Throws CaptureError when Media Foundation cannot start.
     explicit MfCaptureControl(MfCaptureControlOptions options = {});
     ~MfCaptureControl() override;
-    MfCaptureControl(const MfCaptureControl&) = delete;
-    MfCaptureControl& operator=(const MfCaptureControl&) = delete;
 
     // Not owned; may be null (the Show*Dialog calls then throw CaptureError).
     void setDialogPort(DeviceDialogPort* dialogs) { dialogs_ = dialogs; }
     void setPreviewSink(PreviewSink* preview) override;
 
-    int DriverCount() override;
-    std::string DriverName(int index) override;
-    int DriverIndex() override;
-    void setDriverIndex(int index) override;
-    std::string InfoText() override;
-
-    bool HasSourceDialog() override;
-    bool HasFormatDialog() override;
-    bool HasDisplayDialog() override;
-    bool HasAudio() override;
-
-    void ShowSourceDialog() override;
-    void ShowFormatDialog() override;
     void ShowCompressionDialog() override;
-    void ShowAudioDialog() override;
 
     void StartCapture() override;
     // With no capture there is nothing to proceed with, abort or stop: these do nothing.
@@ -83,20 +68,14 @@ public:
     void SaveFrameDIB(const std::string& path) override;
     void SaveCaptureFileAs(const std::string& path) override;
 
-    // The format the connected device delivers (empty pixel format when none is connected).
-    VideoFormat currentFormat();
-    // Switches the connected device to `format`; on failure the old format keeps running and
-    // CaptureError is thrown. The same path the format dialog takes.
-    void applyFormat(const VideoFormat& format);
     // See MfDeviceSession::watchOverConnectedDevice.
     void watchOverConnectedDevice();
 
 private:
-    MfDeviceSession& session();
     // CaptureControlBase
-    void ready() override;
-    void applySettings() override;
+    MfDeviceSession& session() override;
     VideoFormat videoFormat() const override;
+    std::vector<AudioSourceChoice> audioSources() override;
 
     MediaFoundationStartup mediaFoundation_;  // made first, gone last
     MfCaptureControlOptions options_;

@@ -8,7 +8,7 @@
 
 namespace quintarn::reelkiln {
 
-QtProgressWindow::QtProgressWindow(int& argc, char** argv, DesktopOpener& opener)
+QtProgressWindow::QtProgressWindow(int& argc, char** argv, DocumentOpener& opener)
     : argc_(argc), argv_(argv), opener_(opener)
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reelkiln/DesktopOpener.h"
+#include "platform/DocumentOpener.h"
 #include "reelkiln/ProgressWindow.h"
 
 #include <mutex>
@@ -13,7 +13,7 @@ namespace quintarn::reelkiln {
 class QtProgressWindow : public ProgressWindow {
 public:
     // `argc` and `argv` must outlive the object, as QApplication requires.
-    QtProgressWindow(int& argc, char** argv, DesktopOpener& opener);
+    QtProgressWindow(int& argc, char** argv, DocumentOpener& opener);
 
     // A display is there when the environment names one (X11, Wayland, or a Qt platform).
     bool canShow() const override;
@@ -25,7 +25,7 @@ public:
 private:
     int& argc_;
     char** argv_;
-    DesktopOpener& opener_;
+    DocumentOpener& opener_;
     // The window a close request reaches, guarded so that it never reaches a window that is gone.
     std::mutex mutex_;
     QWidget* shown_ = nullptr;

@@ -14,7 +14,7 @@
 
 namespace quintarn::reelkiln {
 
-ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener, QWidget* parent)
+ReelkilnWindow::ReelkilnWindow(EncodingSettings settings, DocumentOpener& opener, QWidget* parent)
     : QWidget(parent), purpose_(new QLabel), headline_(new QLabel), progress_(new QProgressBar),
       timeLeft_(new QLabel), videoPath_(new QLabel), missingFrames_(new QLabel), error_(new QLabel),
       unopenedPath_(new QLineEdit), details_(new PathKeepingLog), play_(new QPushButton),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reelkiln/DesktopOpener.h"
+#include "platform/DocumentOpener.h"
 #include "reelkiln/EncodingProgress.h"
 #include "reelkiln/EncodingSettings.h"
 #include "reelkiln/ReelkilnView.h"
@@ -26,7 +26,7 @@ class ReelkilnWindow : public QWidget, private ReelkilnView {
     Q_OBJECT
 
 public:
-    ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener, QWidget* parent = nullptr);
+    ReelkilnWindow(EncodingSettings settings, DocumentOpener& opener, QWidget* parent = nullptr);
     ~ReelkilnWindow() override;
 
     // Starts making the video.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reelkiln/DesktopOpener.h"
+#include "platform/DocumentOpener.h"
 #include "reelkiln/ProgressWindow.h"
 
 #include <mutex>
@@ -12,7 +12,7 @@ namespace quintarn::reelkiln {
 // run(), in a COM single-threaded apartment for the shell's opener.
 class Win32ProgressWindow : public ProgressWindow {
 public:
-    explicit Win32ProgressWindow(DesktopOpener& opener) : opener_(opener) {}
+    explicit Win32ProgressWindow(DocumentOpener& opener) : opener_(opener) {}
 
     // A desktop is there to show windows on: always on Windows, under Wine only with a display.
     bool canShow() const override;
@@ -22,7 +22,7 @@ public:
     void closeFromAnyThread() override;
 
 private:
-    DesktopOpener& opener_;
+    DocumentOpener& opener_;
     // The window a close request reaches, guarded so that it never reaches a window that is gone.
     std::mutex mutex_;
     HWND shown_ = nullptr;

@@ -27,7 +27,7 @@ const Win32WindowClass& reelkilnWindowClass(WNDPROC procedure)
 
 }  // namespace
 
-Win32ReelkilnWindow::Win32ReelkilnWindow(EncodingSettings settings, DesktopOpener& opener,
+Win32ReelkilnWindow::Win32ReelkilnWindow(EncodingSettings settings, DocumentOpener& opener,
                                          ReelkilnWindowLogic::VideoMaker makeVideo)
     : font_(systemMessageFont()), boldFont_(systemMessageFont(FW_BOLD))
 {

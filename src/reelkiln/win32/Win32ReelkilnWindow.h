@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/win32/UniqueWindow.h"
-#include "reelkiln/DesktopOpener.h"
+#include "platform/DocumentOpener.h"
 #include "reelkiln/EncodingSettings.h"
 #include "reelkiln/ReelkilnView.h"
 #include "reelkiln/ReelkilnWindowLogic.h"
@@ -32,7 +32,7 @@ class Win32ReelkilnWindow final : private ReelkilnView {
 public:
     // The window, hidden. Throws std::system_error when the system refuses it.
     Win32ReelkilnWindow(
-        EncodingSettings settings, DesktopOpener& opener,
+        EncodingSettings settings, DocumentOpener& opener,
         ReelkilnWindowLogic::VideoMaker makeVideo = &ReelkilnWindowLogic::makeVideoWithEncodingJob);
     ~Win32ReelkilnWindow() override;
     Win32ReelkilnWindow(const Win32ReelkilnWindow&) = delete;

@@ -1,8 +1,8 @@
 // Reelkiln for Windows: the same program as on Linux. Started by the time-lapse program with no
 // arguments it shows its window; from scripts, with --no-window, its progress is on the console.
+#include "adapters/win32/Win32ShellExecutor.h"
 #include "base/win32/Utf16Text.h"
 #include "reelkiln/ReelkilnProgram.h"
-#include "reelkiln/ShellDesktopOpener.h"
 #include "reelkiln/win32/Win32ProgressWindow.h"
 
 // windows.h first: shellapi.h builds on its types.
@@ -73,8 +73,9 @@ int main()
         return ReelkilnProgram::badArgumentsExitCode;
     }
     const Utf8ConsoleOutput console;
-    ShellDesktopOpener opener;
-    Win32ProgressWindow window(opener);
+    // The time-lapse program's own shell: the video and its folder open as its documents do.
+    quintarn::Win32ShellExecutor shell;
+    Win32ProgressWindow window(shell);
     try {
         return ReelkilnProgram::run(arguments, &window, std::cout, std::cerr,
                                     ::_isatty(::_fileno(stderr)) != 0);

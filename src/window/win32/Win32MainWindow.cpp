@@ -165,6 +165,16 @@ LRESULT Win32MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         ::ShowWindow(window_.get(), SW_HIDE);
         ::PostQuitMessage(0);
         return 0;
+    case WM_ENDSESSION:
+        // The user logs off or the system shuts down: Windows may end the process as soon as this
+        // returns, so it is ended as a close ends it, now. Saves run on this thread, so none is
+        // half done here.
+        if (wParam != FALSE) {
+            logic_->windowClosing();
+            ::ShowWindow(window_.get(), SW_HIDE);
+            ::PostQuitMessage(0);
+        }
+        return 0;
     default:
         return ::DefWindowProcW(window_.get(), message, wParam, lParam);
     }

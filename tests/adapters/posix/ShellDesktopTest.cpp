@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <signal.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,21 +66,25 @@ protected:
         return environment;
     }
 
-    // Registers a viewer application for text/plain that records the file it was given.
-    fs::path installTextViewer()
+    // Registers `script` as the default application for text/plain, given the file as %f.
+    void installTextApplication(const std::string& script)
     {
-        const fs::path marker = folder.path() / "viewer-marker";
         const fs::path viewer = folder.path() / "viewer";
-        writeFile(viewer,
-                  "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + marker.string() + ".part'\nmv '" +
-                      marker.string() + ".part' '" + marker.string() + "'\n",
-                  fs::perms::owner_all);
+        writeFile(viewer, script, fs::perms::owner_all);
         fs::create_directories(folder.path() / "data" / "applications");
         writeFile(folder.path() / "data" / "applications" / "quintarn-test-viewer.desktop",
                   "[Desktop Entry]\nType=Application\nName=Quintarn Test Viewer\nExec=" + viewer.string() +
                       " %f\nMimeType=text/plain;\nNoDisplay=true\n");
         writeFile(folder.path() / "config" / "mimeapps.list",
                   "[Default Applications]\ntext/plain=quintarn-test-viewer.desktop\n");
+    }
+
+    // Registers a viewer application for text/plain that records the file it was given.
+    fs::path installTextViewer()
+    {
+        const fs::path marker = folder.path() / "viewer-marker";
+        installTextApplication("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + marker.string() +
+                               ".part'\nmv '" + marker.string() + ".part' '" + marker.string() + "'\n");
         return marker;
     }
 
@@ -91,6 +96,19 @@ protected:
         const auto output = runProgram(argv, environment);
         EXPECT_EQ(output.exitCode, 0);
         return output.standardOutput;
+    }
+
+    // What the probe prints, line by line, when it opens `file` from the folder `from` as Reelkiln
+    // does, on the bare desktop, and waits up to `seconds` for a failure told later.
+    std::vector<std::string> openAsReelkilnDoes(const fs::path& from, const std::string& file, int seconds)
+    {
+        std::istringstream printed(
+            probe({"document", from.string(), file, std::to_string(seconds)}, bareDesktop()));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(printed, line);) {
+            lines.push_back(line);
+        }
+        return lines;
     }
 
     fs::path document(const std::string& name) const
@@ -137,6 +155,101 @@ TEST_F(ShellDesktopTest, OtherVerbsOpenNoDocument)
     EXPECT_EQ(probe({"open", document("missing.txt").string()}, bareDesktop()), "Failed\n");
     // A viewer started anyway would write its marker within moments; polled for 3 s.
     EXPECT_FALSE(waitForFile(marker, std::chrono::seconds(3)));
+}
+
+// --- Documents opened as Reelkiln opens its video, told of a failure found later ------------------------
+
+// Signals 32 and 33 (bits 31 and 32 of a /proc signal mask), which glibc keeps for itself: the
+// probe starts ignoring 32, as glibc's posix_spawn leaves it, and no program can change them
+// through the C library.
+constexpr unsigned long long kGlibcInternalSignals = 3ull << 31;
+
+TEST_F(ShellDesktopTest, TheApplicationGetsThePathWholeAndAbsoluteAndStartsOnItsOwn)
+{
+    const fs::path marker = folder.path() / "viewer-marker";
+    // bash, as dash would reset the signal mask and hide an inherited one; grep reads its own
+    // status, which bash hands on as it got it. Field 6 of the stat line is the session.
+    installTextApplication("#!/bin/bash\n"
+                           "{ printf '%s\\n' \"$#\" \"$@\"; grep -E '^(SigBlk|SigIgn)' /proc/self/status;\n"
+                           "  cut -d' ' -f6 /proc/$$/stat; } > '" +
+                           marker.string() + ".part'\nmv '" + marker.string() + ".part' '" + marker.string() +
+                           "'\n");
+    const fs::path folderOfNotes = document("").parent_path();
+    const struct {
+        const char* what;
+        std::string given;
+        fs::path received;
+    } cases[] = {
+        {"a name a shell would split", document("my notes; rm -rf x.txt").string(),
+         document("my notes; rm -rf x.txt")},
+        // Relative, from the current folder: given whole, a leading "-" would read as an option.
+        {"a relative name like an option", "-v.txt", folderOfNotes / "-v.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(marker);
+        writeFile(c.received, "plain text\n");
+        EXPECT_EQ(openAsReelkilnDoes(folderOfNotes, c.given, 0), std::vector<std::string>{"Started"});
+        ASSERT_TRUE(waitForFile(marker));
+        const auto lines = readLines(marker);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0], "1");
+        EXPECT_EQ(lines[1], c.received.string());
+        // Neither the blocked termination signals nor the ignored one reach the application.
+        EXPECT_EQ(lines[2], "SigBlk:\t0000000000000000");
+        ASSERT_TRUE(lines[3].starts_with("SigIgn:\t")) << lines[3];
+        EXPECT_EQ(std::stoull(lines[3].substr(7), nullptr, 16) & ~kGlibcInternalSignals, 0u) << lines[3];
+        EXPECT_NE(lines[4], std::to_string(::getsid(0))) << "it shares our session";
+    }
+}
+
+TEST_F(ShellDesktopTest, AnApplicationThatEndsInFailureIsToldOnceAndQuietly)
+{
+    const struct {
+        const char* end;
+        std::vector<std::string> printed;
+    } cases[] = {
+        // A success tells nothing: 2 s give the application time enough to have ended.
+        {"exit 0", {"Started"}},
+        {"exit 3", {"Started", "told: the program for it ended with status 3"}},
+        {"kill -TERM $$", {"Started", "told: the program for it was ended by signal 15"}},
+    };
+    const fs::path notes = document("notes.txt");
+    writeFile(notes, "plain text\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        // Talks on both streams, as a player that cannot open a file does; none of it may reach ours.
+        installTextApplication(
+            std::string("#!/bin/bash\n"
+                        "for i in 1 2 3; do echo \"tried $i\"; echo \"no $i\" >&2; done\n") +
+            c.end + "\n");
+        const int seconds = c.printed.size() > 1 ? 20 : 2;
+        EXPECT_EQ(openAsReelkilnDoes(notes.parent_path(), notes.string(), seconds), c.printed);
+    }
+}
+
+TEST_F(ShellDesktopTest, WhatTheDesktopCannotOpenIsToldWhyAtOnce)
+{
+    const fs::path data = document("capture.qtx");
+    writeFile(data, std::string("\x00\x01\x02\x03\xfe\xff binary", 13));
+    const fs::path missing = document("missing.txt");
+    const struct {
+        const char* what;
+        fs::path file;
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"no application for its type",
+         data,
+         {"NoAssociation: no program on this desktop opens files of type application/octet-stream"}},
+        {"no such file",
+         missing,
+         {"Failed: Error when getting information for file “" + missing.string() +
+          "”: No such file or directory"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(openAsReelkilnDoes(c.file.parent_path(), c.file.string(), 0), c.printed);
+    }
 }
 
 // --- The application chooser over a private session bus ------------------------------------------------

@@ -171,8 +171,10 @@ private:
                 request.file = std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0);
                 close(fd);
             }
+            // Recorded before the answer: the caller may look as soon as it has it.
+            std::lock_guard lock(desktop->mutex_);
+            desktop->requests_.push_back(request);
             if (desktop->holdPortalReplies_) {
-                std::lock_guard lock(desktop->mutex_);
                 desktop->held_.push_back(invocation);
             } else {
                 g_dbus_method_invocation_return_value(
@@ -187,10 +189,10 @@ private:
                 const GCharPtr path(g_filename_from_uri(uris.get()[0], nullptr, nullptr));
                 request.file = path ? path.get() : "";
             }
+            std::lock_guard lock(desktop->mutex_);
+            desktop->requests_.push_back(request);
             g_dbus_method_invocation_return_value(invocation, nullptr);
         }
-        std::lock_guard lock(desktop->mutex_);
-        desktop->requests_.push_back(request);
     }
 
     std::thread thread_;

@@ -6,8 +6,11 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+#include <windows.h>
 
 namespace quintarn::testing {
 namespace {
@@ -137,6 +140,93 @@ TEST_F(Win32ShellExecutorTest, FailuresStartNothingAndReportNothing)
         EXPECT_NO_THROW(shell.RunShellExecute(c.verb, c.file, "", c.directory, 1));
         EXPECT_EQ(started.startedSince(), 0u);
     }
+}
+
+// --- Documents opened as Reelkiln opens its video ------------------------------------------------------
+
+// A kind of file of the test's own (".quintarnopened"), registered in the classes root (Wine
+// reads no per-user classes): its "open" copies the file it is given to a record, so the test sees
+// which file the shell opened. Unregistered when the test that registered it ends; the tests of a
+// run share one Wine prefix, so no other test may register it.
+class Win32DocumentOpenerTest : public Win32ShellExecutorTest {
+protected:
+    static constexpr const wchar_t* kExtensionKey = L".quintarnopened";
+    static constexpr const wchar_t* kKindKey = L"Quintarn.OpenedDocument";
+
+    ~Win32DocumentOpenerTest() override
+    {
+        if (registered_) {
+            ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kExtensionKey);
+            ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kKindKey);
+        }
+    }
+
+    void registerKind()
+    {
+        registered_ = true;
+        const std::wstring command = L"cmd.exe /c copy /y \"%1\" \"" + record.native() + L"\"";
+        setDefault(kExtensionKey, kKindKey);
+        setDefault(std::wstring(kKindKey) + L"\\shell\\open\\command", command);
+    }
+
+    static void setDefault(const std::wstring& key, const std::wstring& value)
+    {
+        const LSTATUS status =
+            ::RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        ASSERT_EQ(status, ERROR_SUCCESS);
+    }
+
+    // The record's text once the opened program has written it (it runs on its own).
+    std::string recordText() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!std::filesystem::exists(record) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+        }
+        std::this_thread::sleep_for(100ms);  // the copy may still be writing
+        std::ifstream file(record);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    const std::filesystem::path record = temporary.path() / L"record.txt";
+
+private:
+    bool registered_ = false;
+};
+
+TEST_F(Win32DocumentOpenerTest, OpensTheFileWithTheProgramOfItsKind)
+{
+    registerKind();
+    // A space in the name: it reaches the program as one argument.
+    const auto document = temporary.path() / L"the video.quintarnopened";
+    std::ofstream(document) << "contents of the video";
+
+    const DocumentOpening opening =
+        shell.openDocument(utf8FromPath(document), [](const std::string& why) { ADD_FAILURE() << why; });
+    EXPECT_EQ(opening.result, ShellOpenResult::Started);
+    EXPECT_EQ(opening.why, "");
+    EXPECT_EQ(recordText(), "contents of the video");
+}
+
+TEST_F(Win32DocumentOpenerTest, SaysWhyItCannotOpenAndOffersNoOpenWith)
+{
+    const auto unknownKind = temporary.path() / L"video.quintarnunknown";
+    std::ofstream(unknownKind) << "x";
+    const StartedProcessCount started;
+    const DocumentOpening noProgram = shell.openDocument(utf8FromPath(unknownKind), {});
+    EXPECT_EQ(noProgram.result, ShellOpenResult::NoAssociation);
+    EXPECT_EQ(noProgram.why, "Windows has no program for this kind of file");
+    // The caller says what went wrong: no Open With dialog comes up instead.
+    EXPECT_EQ(started.startedSince(), 0u);
+
+    const DocumentOpening missing =
+        shell.openDocument(utf8FromPath(temporary.path() / L"missing.quintarnopened"), {});
+    EXPECT_EQ(missing.result, ShellOpenResult::Failed);
+    EXPECT_TRUE(missing.why.starts_with("Windows cannot open it: ")) << missing.why;
+    EXPECT_GT(missing.why.size(), std::string("Windows cannot open it: ").size()) << missing.why;
 }
 
 }  // namespace

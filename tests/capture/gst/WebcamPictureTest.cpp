@@ -1,147 +1,15 @@
-// What a webcam's first and damaged pictures do to saves: the check of JPEG pictures, the wait
-// for a settled exposure, and both through the real pipeline.
+// What a webcam's first and damaged pictures do to saves: the wait for a settled exposure, and
+// saves through the real pipeline skipping damaged pictures (the check itself: JpegIntegrityTest).
 #include "CaptureControlFixture.h"
 #include "FakeGstDevice.h"
 #include "capture/ExposureSettling.h"
 #include "capture/gst/GstVideoDevice.h"
-#include "capture/jpeg/JpegIntegrity.h"
 
-#include <gst/app/gstappsink.h>
 #include <optional>
 #include <thread>
 
 namespace quintarn {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// One picture of videotestsrc's `pattern`, as jpegenc makes it.
-Bytes encodeJpeg(const std::string& pattern, int width, int height)
-{
-    const std::string launch = "videotestsrc num-buffers=1 pattern=" + pattern +
-                               " ! video/x-raw,width=" + std::to_string(width) +
-                               ",height=" + std::to_string(height) + " ! jpegenc ! appsink name=out";
-    GError* rawError = nullptr;
-    GstElementPtr pipeline = adoptGstObject(gst_parse_launch(launch.c_str(), &rawError));
-    const GErrorPtr error(rawError);
-    EXPECT_FALSE(error) << error->message;
-    GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
-    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-    GstSamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND));
-    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-    Bytes bytes;
-    if (sample) {
-        GstMapInfo map;
-        GstBuffer* buffer = gst_sample_get_buffer(sample.get());
-        gst_buffer_map(buffer, &map, GST_MAP_READ);
-        bytes.assign(map.data, map.data + map.size);
-        gst_buffer_unmap(buffer, &map);
-    }
-    return bytes;
-}
-
-// Where the segment with `marker` starts, or npos; searches the headers only (before SOS data).
-std::size_t findSegment(const Bytes& jpeg, std::uint8_t marker, std::size_t from = 2)
-{
-    for (std::size_t at = from; at + 4 <= jpeg.size();) {
-        if (jpeg[at + 1] == marker) {
-            return at;
-        }
-        if (jpeg[at + 1] == 0xda) {
-            return std::string::npos;
-        }
-        at += 2 + static_cast<std::size_t>((jpeg[at + 2] << 8) | jpeg[at + 3]);
-    }
-    return std::string::npos;
-}
-
-std::size_t entropyDataStart(const Bytes& jpeg)
-{
-    const std::size_t scan = findSegment(jpeg, 0xda);
-    return scan + 2 + static_cast<std::size_t>((jpeg[scan + 2] << 8) | jpeg[scan + 3]);
-}
-
-Bytes withoutHuffmanTables(Bytes jpeg)
-{
-    for (std::size_t at = findSegment(jpeg, 0xc4); at != std::string::npos; at = findSegment(jpeg, 0xc4)) {
-        const std::size_t length = 2 + static_cast<std::size_t>((jpeg[at + 2] << 8) | jpeg[at + 3]);
-        jpeg.erase(jpeg.begin() + static_cast<long>(at), jpeg.begin() + static_cast<long>(at + length));
-    }
-    return jpeg;
-}
-
-TEST(JpegIntegrityTest, TellsWholePicturesFromDamagedOnes)
-{
-    gst_init(nullptr, nullptr);
-    const Bytes whole = encodeJpeg("smpte", 320, 240);
-    ASSERT_GT(whole.size(), 1000u);
-    const std::size_t data = entropyDataStart(whole);
-    const std::size_t dataLength = whole.size() - 2 - data;
-
-    Bytes padded = whole;
-    padded.insert(padded.end(), 512, 0x00);  // some cameras fill their buffers up with zeros
-    Bytes cut(whole.begin(), whole.begin() + static_cast<long>(data + dataLength * 6 / 10));
-    Bytes cutWithEnd = cut;
-    cutWithEnd.insert(cutWithEnd.end(), {0xff, 0xd9});
-    Bytes strayMarker = whole;
-    strayMarker[data + dataLength / 2] = 0xff;
-    strayMarker[data + dataLength / 2 + 1] = 0xc0;
-    Bytes noStart = whole;
-    noStart[1] = 0x00;
-    Bytes restartOutOfPlace = whole;
-    restartOutOfPlace[data + dataLength / 3] = 0xff;
-    restartOutOfPlace[data + dataLength / 3 + 1] = 0xd3;
-
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        bool looksWhole;
-        bool isWhole;
-    };
-    const std::vector<Case> cases{
-        {"as jpegenc made it", whole, true, true},
-        {"zeros after the end", padded, true, true},
-        {"standard tables left out, as cameras do", withoutHuffmanTables(whole), true, true},
-        {"cut short", cut, false, false},
-        {"cut short, end marker after the cut", cutWithEnd, true, false},
-        {"a marker inside the picture data", strayMarker, true, false},
-        {"a restart marker where none belongs", restartOutOfPlace, true, false},
-        {"no start marker", noStart, false, false},
-        {"empty", Bytes{}, false, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(JpegIntegrity::looksWhole(c.bytes.data(), c.bytes.size()), c.looksWhole) << c.name;
-        EXPECT_EQ(JpegIntegrity::isWhole(c.bytes.data(), c.bytes.size()), c.isWhole) << c.name;
-    }
-}
-
-TEST(JpegIntegrityTest, FindsMostSingleDamagedBytesInThePictureData)
-{
-    gst_init(nullptr, nullptr);
-    // A changed byte is found when it breaks the Huffman codes, a marker or the count of blocks.
-    // Changed magnitude bits of a coefficient leave the codes intact, and no check can tell them
-    // (libjpeg decodes them without a warning); a solid colour has no such bits.
-    struct Case {
-        const char* pattern;
-        int leastPercentFound;
-    };
-    for (const Case& c : {Case{"solid-color", 95}, Case{"smpte", 60}, Case{"snow", 60}, Case{"ball", 60}}) {
-        const Bytes whole = encodeJpeg(c.pattern, 320, 240);
-        const std::size_t data = entropyDataStart(whole);
-        const std::size_t dataLength = whole.size() - 2 - data;
-        int found = 0;
-        int tried = 0;
-        for (std::size_t step = 0; step < 200; ++step) {
-            Bytes damaged = whole;
-            const std::size_t at = data + step * dataLength / 200;
-            damaged[at] = static_cast<std::uint8_t>(damaged[at] ^ (0x11 << (step % 4)));
-            ++tried;
-            found += JpegIntegrity::isWhole(damaged.data(), damaged.size()) ? 0 : 1;
-        }
-        EXPECT_GE(found * 100, tried * c.leastPercentFound)
-            << c.pattern << ": found " << found << " of " << tried;
-    }
-}
 
 struct Reading {
     int atMs;

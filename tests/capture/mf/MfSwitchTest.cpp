@@ -3,6 +3,7 @@
 #include "MfControlFixture.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureStatusCode.h"
+#include "support/FailureOf.h"
 
 namespace quintarn {
 namespace {
@@ -17,15 +18,7 @@ std::shared_ptr<MfSyntheticDevice> refusingDevice(const std::string& name, std::
         name, std::make_shared<testing::RefusingBars>(std::move(refused)), kStart);
 }
 
-std::string failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const CaptureError& error) {
-        return error.description();
-    }
-    return {};
-}
+using testing::failureOf;
 
 // A source that cannot start fails its Start call. Windows' source reader reports that with the
 // next read; Wine's says nothing, so there the first-picture timeout finds it: kept short here.

@@ -32,12 +32,14 @@ TEST_F(ReelkilnWindowTest, AnOpenerThatCannotStartIsReported)
     QSignalSpy finished(&window, &ReelkilnWindow::finished);
     window.start();
     ASSERT_TRUE(finished.wait(30000));
-    opener.answer = "cannot start the desktop's opener (xdg-open): No such file or directory";
+    opener.answer = "Failed to execute child process “totem” (No such file or directory)";
+    opener.answerResult = ShellOpenResult::Failed;
 
     find<QPushButton>(window, "playButton")->click();
 
     EXPECT_EQ(find<QLabel>(window, "error")->text(),
               "No program to play videos is set up on this desktop. To open it another way, copy its path:");
+    ASSERT_FALSE(opener.opened.empty()) << "Play video opened nothing";
     EXPECT_EQ(find<QLineEdit>(window, "unopenedPath")->text().toStdString(), opener.opened.back().string());
     EXPECT_TRUE(
         find<PathKeepingLog>(window, "details")->logText().contains(QString::fromStdString(opener.answer)));
@@ -55,7 +57,7 @@ TEST_F(ReelkilnWindowTest, AnOpenerThatFindsNoProgramIsToldInTheWindowWithThePat
     QSignalSpy finished(&window, &ReelkilnWindow::finished);
     window.start();
     ASSERT_TRUE(finished.wait(30000));
-    opener.lateFailure = "the desktop's opener found no program for it";
+    opener.lateFailure = "the program for it ended with status 1";
     for (const Case& c : cases) {
         auto* error = find<QLabel>(window, "error");
         auto* path = find<QLineEdit>(window, "unopenedPath");
@@ -69,6 +71,7 @@ TEST_F(ReelkilnWindowTest, AnOpenerThatFindsNoProgramIsToldInTheWindowWithThePat
         EXPECT_TRUE(error->text().startsWith(c.said)) << error->text().toStdString();
         EXPECT_TRUE(path->isVisibleTo(&window)) << c.button;
         EXPECT_TRUE(path->isReadOnly());
+        ASSERT_FALSE(opener.opened.empty()) << c.button << " opened nothing";
         EXPECT_EQ(path->text().toStdString(), opener.opened.back().string());
     }
 }

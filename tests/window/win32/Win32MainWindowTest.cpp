@@ -191,7 +191,18 @@ TEST_F(Win32MainWindowTest, ShowsThePicturesOfAStreamingThreadInItsArea)
     EXPECT_TRUE(rig.runMessagesUntil([&] { return rig.pixelAt(middleX, middleY) == placeholder; }));
 }
 
-TEST_F(Win32MainWindowTest, ClosingEndsTheLoopAtOnceAndStartsNothing)
+struct EndRequest {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+};
+
+// The window's close button, and the end of the user's session (logoff, shutdown: Windows ends
+// the process soon after WM_ENDSESSION returns) end the program alike.
+class Win32MainWindowEndTest : public Win32MainWindowTest,
+                               public ::testing::WithParamInterface<EndRequest> {};
+
+TEST_P(Win32MainWindowEndTest, EndsTheLoopAtOnceAndStartsNothing)
 {
     Win32MainWindow& window = rig.open();
     rig.movePointerTo(40, 200);
@@ -199,13 +210,20 @@ TEST_F(Win32MainWindowTest, ClosingEndsTheLoopAtOnceAndStartsNothing)
     ASSERT_EQ(window.text(ControlId::Label2), "Working...");
     rig.control.clearCalls();
 
-    ::PostMessageW(window.handle(), WM_CLOSE, 0, 0);
+    ::PostMessageW(window.handle(), GetParam().message, GetParam().wParam, 0);
     EXPECT_EQ(window.runUntilClosed(), 0);
     EXPECT_FALSE(::IsWindowVisible(window.handle()));
     EXPECT_TRUE(rig.shell.requests().empty()) << "no companion after a close";
     EXPECT_EQ(rig.control.calls(), std::vector<std::string>{"StopCapture"})
         << "nothing but a capture is ended";
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, Win32MainWindowEndTest,
+                         ::testing::Values(EndRequest{"Close", WM_CLOSE, 0},
+                                           EndRequest{"SessionEnds", WM_ENDSESSION, TRUE}),
+                         [](const ::testing::TestParamInfo<EndRequest>& request) {
+                             return request.param.name;
+                         });
 
 }  // namespace
 }  // namespace quintarn::testing

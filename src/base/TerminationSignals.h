@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-namespace quintarn::reelkiln {
+namespace quintarn {
 
 // Turns the system's requests to end the program into a request to stop instead of an abrupt
 // end, so that an unfinished video is removed before the program exits.
@@ -12,7 +12,8 @@ namespace quintarn::reelkiln {
 // On POSIX systems: SIGINT, SIGTERM and SIGHUP. They are blocked in the thread that makes this
 // object and in every thread it starts afterwards, so make it first, before any other thread
 // exists; they are then read from a signalfd on a watcher thread of its own. Programs that
-// Reelkiln starts must get an unblocked signal mask (see DesktopOpener).
+// the program starts must get an unblocked signal mask (DetachedProcess gives them one, and
+// PosixShell gives one to the applications it opens documents with).
 // On Windows: the console's Ctrl+C (SIGINT), Ctrl+Break (SIGBREAK) and the closing of the console,
 // the user's logoff or the system's shutdown (SIGTERM), numbered as the C runtime numbers them.
 // Windows ends the process as soon as a close, logoff or shutdown handler returns, so that
@@ -40,4 +41,4 @@ private:
     std::unique_ptr<Watcher> watcher_;  // last: stops before the rest goes
 };
 
-}  // namespace quintarn::reelkiln
+}  // namespace quintarn

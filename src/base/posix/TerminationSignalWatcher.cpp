@@ -1,5 +1,5 @@
+#include "base/TerminationSignals.h"
 #include "base/posix/UniqueFd.h"
-#include "reelkiln/TerminationSignals.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-namespace quintarn::reelkiln {
+namespace quintarn {
 
 namespace {
 
@@ -87,4 +87,4 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal)
 
 TerminationSignals::~TerminationSignals() = default;
 
-}  // namespace quintarn::reelkiln
+}  // namespace quintarn

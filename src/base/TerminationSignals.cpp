@@ -1,6 +1,6 @@
-#include "reelkiln/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 
-namespace quintarn::reelkiln {
+namespace quintarn {
 
 void TerminationSignals::deliver(int number)
 {
@@ -9,4 +9,4 @@ void TerminationSignals::deliver(int number)
     onSignal_(number);
 }
 
-}  // namespace quintarn::reelkiln
+}  // namespace quintarn

@@ -1,4 +1,4 @@
-#include "reelkiln/TerminationSignals.h"
+#include "base/TerminationSignals.h"
 
 #include <condition_variable>
 #include <csignal>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <windows.h>
 
-namespace quintarn::reelkiln {
+namespace quintarn {
 
 namespace {
 
@@ -110,4 +110,4 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal)
 
 TerminationSignals::~TerminationSignals() = default;
 
-}  // namespace quintarn::reelkiln
+}  // namespace quintarn
