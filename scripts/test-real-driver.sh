@@ -17,7 +17,8 @@
 # script and the VM's /init. QUINTARN_VM_ACCEL=kvm or tcg chooses the accelerator; by default KVM
 # is tried when /dev/kvm opens, and when Debian's kernel does not come up under it (a nested KVM that
 # needs a kernel built for it) TCG is used, and that verdict is kept in the cache for this machine's
-# kernel. QUINTARN_VM_TIMEOUT bounds the whole VM run (seconds, default 1200).
+# kernel. QUINTARN_VM_TIMEOUT bounds the whole VM run (seconds, default 2700; the scenarios themselves
+# stop after 2400, which a machine busy with other builds can need under TCG).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -110,7 +111,7 @@ bootVm() {
     *) accelOption=tcg,thread=multi ;;
   esac
   rm -f "$share/results/booted"
-  timeout --kill-after=10 "${QUINTARN_VM_TIMEOUT:-1200}" qemu-system-x86_64 \
+  timeout --kill-after=10 "${QUINTARN_VM_TIMEOUT:-2700}" qemu-system-x86_64 \
     -accel "$accelOption" -cpu "$cpu" -machine q35 -smp 4 -m 4096 \
     -kernel "/boot/vmlinuz-$kernel" -initrd "$initramfs" \
     -append "console=ttyS0 panic=-1 quiet loglevel=4" \
@@ -176,4 +177,4 @@ fi
 cat "$share/results/report"
 cat "$share/results/summary"
 if [ -n "$results" ]; then exit 0; fi
-grep -q ' 0 failed$' "$share/results/summary"
+[ "$(grep -c '^FAIL' "$share/results/report")" = 0 ] && grep -q ' 0 failed$' "$share/results/summary"

@@ -49,8 +49,12 @@ timeout 60 udevadm settle
 echo "guest: vivid loaded: $(find /dev -maxdepth 1 -name "video*" | tr "\n" " ")"
 
 status=0
-timeout --kill-after=10 "${QUINTARN_VM_SCENARIOS_TIMEOUT:-1000}" \
+timeout --kill-after=10 "${QUINTARN_VM_SCENARIOS_TIMEOUT:-2400}" \
   bash "$share/scripts/tests/vm/vivid_scenarios.sh" "$QUINTARN_VM_BUILD" "$results" "$QUINTARN_VM_ONLY" ||
   status=$?
 echo "guest: scenarios ended with status $status after $(cut -d' ' -f1 /proc/uptime) s"
+if [ ! -s "$results/summary" ]; then
+  # Cut short: what ran is told, and the checks that did not run fail as not run.
+  echo "$(grep -c '^PASS' "$results/report" 2>/dev/null) passed, $(grep -c '^FAIL' "$results/report" 2>/dev/null) failed (the scenarios were stopped after ${QUINTARN_VM_SCENARIOS_TIMEOUT:-2400} s)" >"$results/summary"
+fi
 powerOff

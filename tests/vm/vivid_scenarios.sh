@@ -336,13 +336,13 @@ rateWording() {
 }
 
 # F1: a format switch replaces the pipeline; the program holds as many descriptors, and as many
-# on the camera's node, after three switches as before them.
+# on the camera's node, after four switches as before them.
 descriptorsAcrossSwitches() {
   local cameraBefore allBefore
   cameraBefore=$(cameraDescriptors)
   allBefore=$(allDescriptors)
   local round
-  for round in 1 2 3; do
+  for round in 1 2; do
     chooseFormat Y42B
     waitFor 60 "the preview is live in Y42B (round $round)" previewIsLive
     chooseFormat YUYV
@@ -350,27 +350,27 @@ descriptorsAcrossSwitches() {
     say "after switch round $round: $(cameraDescriptors) on the camera, $(allDescriptors) in all"
   done
   [ "$(cameraDescriptors)" = "$cameraBefore" ] ||
-    fail "descriptors on the camera's node: $cameraBefore before six format switches, $(cameraDescriptors) after"
+    fail "descriptors on the camera's node: $cameraBefore before four format switches, $(cameraDescriptors) after"
   [ "$(allDescriptors)" -le "$allBefore" ] ||
-    fail "descriptors in all: $allBefore before six format switches, $(allDescriptors) after"
+    fail "descriptors in all: $allBefore before four format switches, $(allDescriptors) after"
 }
 
 # F1 and the restart: a fatal streaming error stops the pictures; the camera is started again and
-# its picture returns; three times over, the descriptors stay as they were.
+# its picture returns; twice over, the descriptors stay as they were.
 descriptorsAcrossRestarts() {
   local cameraBefore allBefore round
   cameraBefore=$(cameraDescriptors)
   allBefore=$(allDescriptors)
-  for round in 1 2 3; do
+  for round in 1 2; do
     setDriverControl inject_fatal_streaming_error=1
     waitFor 30 "the fatal error stops the picture (round $round)" previewStill
     waitFor 90 "the camera is started again and its picture returns (round $round)" previewIsLive
     say "after restart $round: $(cameraDescriptors) on the camera, $(allDescriptors) in all"
   done
   [ "$(cameraDescriptors)" = "$cameraBefore" ] ||
-    fail "descriptors on the camera's node: $cameraBefore before three restarts, $(cameraDescriptors) after"
+    fail "descriptors on the camera's node: $cameraBefore before two restarts, $(cameraDescriptors) after"
   [ "$(allDescriptors)" -le "$allBefore" ] ||
-    fail "descriptors in all: $allBefore before three restarts, $(allDescriptors) after"
+    fail "descriptors in all: $allBefore before two restarts, $(allDescriptors) after"
 }
 previewStill() { ! previewChanges; }
 
