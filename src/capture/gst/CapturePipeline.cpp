@@ -169,8 +169,8 @@ GstBusSyncReply CapturePipeline::onBusSync(GstBus*, GstMessage* message, gpointe
         // Recorded at once, on the thread that posts it, so a save that waits for a picture
         // learns of the failure without waiting for the window's event loop.
         auto* pipeline = static_cast<CapturePipeline*>(self);
-        pipeline->newestFrame_.recordFailure(
-            CaptureErrorText::describe(message, pipeline->plan_.device->displayName()));
+        pipeline->newestFrame_.recordFailure(CaptureErrorText::describe(
+            message, pipeline->plan_.device->displayName(), pipeline->plan_.device->onUsb()));
     }
     return GST_BUS_PASS;
 }
@@ -180,7 +180,8 @@ gboolean CapturePipeline::onBusMessage(GstBus*, GstMessage* message, gpointer se
     auto* self = static_cast<CapturePipeline*>(selfPointer);
     // Each branch reports last, touching nothing of this pipeline afterwards.
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        self->onFailure_(CaptureErrorText::describe(message, self->plan_.device->displayName()));
+        self->onFailure_(CaptureErrorText::describe(message, self->plan_.device->displayName(),
+                                                    self->plan_.device->onUsb()));
     } else {
         self->relay_->deliver(message, self->events_);
     }
