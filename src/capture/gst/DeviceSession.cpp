@@ -135,6 +135,9 @@ void DeviceSession::videoDeviceRemoved(const std::string& identity)
             if (pipeline_ && !pipeline_->plan().recording) {
                 pipeline_->halt();  // releases what is left of the device
             }
+            // The controls' own descriptor too: a node held open stays behind as "(deleted)", and
+            // the camera comes back under another number.
+            releaseControls();
             lastFailure_ = name + " is gone; it is taken back as soon as it returns";
             reportLoss(lastFailure_);
             if (previewSink_ != nullptr) {
