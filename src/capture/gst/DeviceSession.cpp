@@ -271,6 +271,11 @@ void DeviceSession::onPipelineFailure(const std::string& message)
     // failure; a recording one is left to the capture, which keeps what reached the file.
     if (pipeline_ && !pipeline_->plan().recording) {
         pipeline_->halt();
+        // The last picture is not shown as if the camera still sent it: "No picture" until the
+        // restart delivers.
+        if (previewSink_ != nullptr) {
+            previewSink_->presentFrame(nullptr);
+        }
     }
     reportLoss(message);
 }
