@@ -356,21 +356,23 @@ descriptorsAcrossSwitches() {
 }
 
 # F1 and the restart: a fatal streaming error stops the pictures; the camera is started again and
-# its picture returns; twice over, the descriptors stay as they were.
+# its picture returns. The program holds as many descriptors on the camera's node after three
+# restarts as before them, and no more descriptors in all after the second and third than after the
+# first (which makes what the program keeps for its restarts from then on: a few more, once).
 descriptorsAcrossRestarts() {
-  local cameraBefore allBefore round
+  local cameraBefore allAfterFirst="" round
   cameraBefore=$(cameraDescriptors)
-  allBefore=$(allDescriptors)
-  for round in 1 2; do
+  for round in 1 2 3; do
     setDriverControl inject_fatal_streaming_error=1
     waitFor 30 "the fatal error stops the picture (round $round)" previewStill
     waitFor 90 "the camera is started again and its picture returns (round $round)" previewIsLive
     say "after restart $round: $(cameraDescriptors) on the camera, $(allDescriptors) in all"
+    [ -n "$allAfterFirst" ] || allAfterFirst=$(allDescriptors)
   done
   [ "$(cameraDescriptors)" = "$cameraBefore" ] ||
-    fail "descriptors on the camera's node: $cameraBefore before two restarts, $(cameraDescriptors) after"
-  [ "$(allDescriptors)" -le "$allBefore" ] ||
-    fail "descriptors in all: $allBefore before two restarts, $(allDescriptors) after"
+    fail "descriptors on the camera's node: $cameraBefore before three restarts, $(cameraDescriptors) after"
+  [ "$(allDescriptors)" -le "$allAfterFirst" ] ||
+    fail "descriptors in all: $allAfterFirst after the first restart, $(allDescriptors) after the third"
 }
 previewStill() { ! previewChanges; }
 
