@@ -139,7 +139,9 @@ messageBoxText() {
   local box
   box=$(messageBoxes | head -n 1)
   giveFocus "$box" "the message box"
-  printf '' | xclip -selection clipboard -i
+  # xclip stays behind to serve what it was given until another program takes the clipboard: its
+  # output goes elsewhere, or the caller's $(...) would wait for it.
+  printf '' | xclip -selection clipboard -i >/dev/null 2>&1
   xdotool key ctrl+c
   local text=""
   for _ in $(seq 50); do
@@ -199,6 +201,13 @@ check() {
   local outcome="$results/checks/$name" started=$SECONDS
   rm -f "$outcome"
   say "--- $name"
+  # What a check that failed half-way left open would stand in the way of the next one.
+  local leftover
+  for leftover in $(messageBoxes) $(windowsTitled "$formatTitle") $(windowsTitled "$settingsTitle"); do
+    say "closing a window the check before left open: $(xdotool getwindowname "$leftover")"
+    xdotool windowfocus "$leftover" key Escape 2>/dev/null
+    sleep 1
+  done
   (
     fail() {
       printf 'FAIL: %s\n' "$*" >"$outcome"
