@@ -77,6 +77,9 @@ void DeviceSession::connectWhenFree()
         waitingIndex_ = -1;
         events_.OnStatus(CaptureStatusCode::kConnected,
                          "Connected to " + deviceName(index) + ": " + start.describe());
+        if (onConnectedBySelf_) {
+            onConnectedBySelf_();
+        }
     } catch (const CaptureError&) {
         // Still held elsewhere: tried again later, without telling the same reason again.
     }

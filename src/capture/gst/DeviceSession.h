@@ -76,6 +76,10 @@ public:
     // may call it themselves.
     void watchOverConnectedCamera();
 
+    // Called on the window's thread when the session connected a device by itself (see
+    // connectWhenFree), so the control can size its preview area to the device's picture.
+    void setOnConnectedBySelf(std::function<void()> call) { onConnectedBySelf_ = std::move(call); }
+
 private:
     static constexpr guint kWatchPeriodMs = 500;
     // How often a camera that could not be connected at start-up (another program streaming it)
@@ -108,6 +112,7 @@ private:
     guint watchSource_ = 0;
     int waitingIndex_ = -1;  // the camera the start-up could not connect, while none is
     Clock::time_point lastWaitingAttempt_;
+    std::function<void()> onConnectedBySelf_;
     guint noticeSource_ = 0;  // tells startupNotice_ from the window's event loop
 };
 
