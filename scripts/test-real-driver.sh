@@ -106,13 +106,17 @@ cp "$root/tests/vm/guest-session.sh" "$share/guest-session.sh"
 # VM to its end; status 3 when it did not come up in time.
 bootVm() {
   local accel=$1 console=$2 bootLimit=$3 cpu=max accelOption
+  # Four processors, or as many as this machine has: TCG runs one host thread a processor.
+  local processors
+  processors=$(nproc)
+  [ "$processors" -le 4 ] || processors=4
   case $accel in
     kvm) accelOption=kvm; cpu=host ;;
     *) accelOption=tcg,thread=multi ;;
   esac
   rm -f "$share/results/booted"
   timeout --kill-after=10 "${QUINTARN_VM_TIMEOUT:-2700}" qemu-system-x86_64 \
-    -accel "$accelOption" -cpu "$cpu" -machine q35 -smp 4 -m 4096 \
+    -accel "$accelOption" -cpu "$cpu" -machine q35 -smp "$processors" -m 4096 \
     -kernel "/boot/vmlinuz-$kernel" -initrd "$initramfs" \
     -append "console=ttyS0 panic=-1 quiet loglevel=4" \
     -virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap \
