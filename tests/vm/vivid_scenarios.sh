@@ -413,14 +413,15 @@ ioErrorWording() {
   text=$(messageBoxText)
   say "the failure box says: $(tr '\n' ' ' <<<"$text")"
   closeMessageBox
-  grep -q vivid <<<"$text" || fail "the failure box does not name the camera: $text"
-  ! grep -qi 'disconnected' <<<"$text" || fail "an I/O error of a present camera is told as a disconnection: $text"
+  # The run is stopped before the words are judged, so a check that fails leaves none going.
   local before
   before=$(lastSavedFrame)
   waitFor 60 "the run goes on after the restart" savedAfter "$before"
   hoverAndClick 110 200 "Stop"
   waitFor 20 "the companion is started after Stop" test -s "$folder/reelkiln-started"
   rm -f "$folder/reelkiln-started" "$folder"/Images/*.BMP
+  grep -q vivid <<<"$text" || fail "the failure box does not name the camera: $text"
+  ! grep -qi 'disconnected' <<<"$text" || fail "an I/O error of a present camera is told as a disconnection: $text"
 }
 
 # F4: STREAMON refused by a camera that is not on USB: the failure says nothing of USB ports; the
