@@ -453,6 +453,8 @@ unplugReplug() {
   local removed
   sleep 5
   removed=$(removedNodeDescriptors | sort | uniq -c | tr '\n' ' ')
+  echo "$removed" >"$e2eRoot/removed-node-descriptors"
+  echo "$cameraBefore" >"$e2eRoot/camera-descriptors-before-unplug"
   sleep 10
   echo vivid.0 >"$vividSysfs/bind"
   udevadm settle
@@ -467,11 +469,11 @@ unplugReplug() {
     fail "the frames lost while the camera was away are not named"
   say "named: $(grep -h 'not saved' "$e2eRoot/quintarn.log" | tail -n 1)"
   isVividBars "$(frame "$resumed")" || fail "frame $resumed after the return is not vivid's picture"
+  # The failure box of the first lost frame is still open (boxes never stack): closed, then Stop.
+  if anyMessageBoxOpen; then closeMessageBox; fi
   hoverAndClick 110 200 "Stop"
   waitFor 20 "the companion is started after Stop" test -s "$folder/reelkiln-started"
   rm -f "$folder/reelkiln-started" "$folder"/Images/*.BMP
-  echo "$removed" >"$e2eRoot/removed-node-descriptors"
-  echo "$cameraBefore" >"$e2eRoot/camera-descriptors-before-unplug"
 }
 # F2, from what unplugReplug saw.
 removedNodeLetGo() {
