@@ -8,7 +8,7 @@
 #   - the shared libraries that every built program, test and plugin links (ldd);
 #   - the pkg-config modules and CMake package configurations that the build found (CMakeCache);
 #   - the commands that the shell scripts run (first word of each command in scripts/, tests/e2e/
-#     bench/ and .ci/run) and the programs that the sources start by name.
+#     tests/vm/, bench/ and .ci/run) and the programs that the sources start by name.
 # Also names the listed packages in which nothing of the above was found, for a person to judge:
 # plugins, fonts and other parts loaded at run time do not show up here.
 #
@@ -72,7 +72,7 @@ commandWords() {
 # This script itself is left out: its awk programs read as commands, and it uses only dpkg, apt and
 # the essential tools.
 scripts=()
-for script in "$root"/scripts/*.sh "$root"/tests/e2e/*.sh "$root"/bench/*.sh "$root/.ci/run"; do
+for script in "$root"/scripts/*.sh "$root"/tests/e2e/*.sh "$root"/tests/vm/*.sh "$root"/bench/*.sh "$root/.ci/run"; do
   [ "$script" -ef "$0" ] || scripts+=("$script")
 done
 {

@@ -22,6 +22,11 @@ packages=(
   fonts-liberation fontconfig libfontconfig-dev
   # end-to-end tests under a virtual display
   xvfb xauth xdotool imagemagick
+  # the real-driver tests (tests/vm): Debian's kernel, whose vivid module is a real V4L2 camera
+  # driver, booted in QEMU over this machine's files from an initramfs of static busybox; udev in
+  # the VM (GStreamer lists only the cameras udev has seen); v4l2-ctl to set and read the driver;
+  # xclip to read a message box's text, which Qt copies on Ctrl+C
+  qemu-system-x86 linux-image-amd64 busybox-static udev v4l-utils xclip
   # the installed copy's menu entry, checked
   desktop-file-utils
   # artwork: SVG sources turned into bitmaps at build time

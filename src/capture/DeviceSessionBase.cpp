@@ -136,6 +136,11 @@ void DeviceSessionBase::restartWhenDue()
 void DeviceSessionBase::restartConnected(const std::string& status)
 {
     events_.OnStatus(CaptureStatusCode::kRestarting, status);
+    // A device started again has sent nothing for a while (or is back after going): its last
+    // picture is not shown as if live meanwhile.
+    if (previewSink_ != nullptr) {
+        previewSink_->presentFrame(nullptr);
+    }
     lastStart_ = Clock::now();
     const int index = connectedIndex_;
     const VideoFormat format = format_;

@@ -65,7 +65,8 @@ std::string FormatSelection::describeRate(int fpsNumerator, int fpsDenominator)
     }
     const int denominator = fpsDenominator > 0 ? fpsDenominator : 1;
     if (fpsNumerator % denominator == 0) {
-        return std::to_string(fpsNumerator / denominator) + " frames a second";
+        const int whole = fpsNumerator / denominator;
+        return std::to_string(whole) + (whole == 1 ? " frame a second" : " frames a second");
     }
     // Hundredths, written out by hand: the same digits and point whatever the user's locale.
     const long long hundredths = std::llround(static_cast<double>(fpsNumerator) * 100.0 / denominator);

@@ -29,7 +29,9 @@ TEST(FormatSelection, LabelsReadAsWords)
     };
     for (const Rate& r : {Rate{30, 1, "30 frames a second"}, Rate{60, 2, "30 frames a second"},
                           Rate{30000, 1001, "29.97 frames a second"}, Rate{15, 2, "7.50 frames a second"},
-                          Rate{2997, 1000, "3.00 frames a second"}, Rate{0, 1, "as the device likes"}}) {
+                          Rate{2997, 1000, "3.00 frames a second"}, Rate{1, 1, "1 frame a second"},
+                          Rate{2, 2, "1 frame a second"}, Rate{2, 1, "2 frames a second"},
+                          Rate{0, 1, "as the device likes"}}) {
         EXPECT_EQ(FormatSelection::describeRate(r.numerator, r.denominator), r.label)
             << r.numerator << "/" << r.denominator;
     }

@@ -15,6 +15,9 @@ left=0
 top=0
 # Seconds since the script started after which every wait gives up; empty for no limit.
 e2eDeadlineSeconds=""
+# Whether e2eStartProgram adds the test pattern device (1) or leaves the machine's own cameras
+# alone (empty: tests/vm, against a real driver).
+e2eTestPattern=1
 
 # shellcheck source=../../scripts/xvfb-session.sh
 source "$e2eHere/../../scripts/xvfb-session.sh"
@@ -113,10 +116,15 @@ STUB
   export QUINTARN_E2E_MARKER="$folder/reelkiln-started"
 }
 
-# e2eStartProgram <working folder>: starts the copied program with the test pattern as its device.
+# e2eStartProgram <working folder>: starts the copied program with the test pattern as its device
+# (see e2eTestPattern).
 e2eStartProgram() {
   local workingFolder=$1
-  export QUINTARN_TEST_PATTERN=1
+  if [ -n "$e2eTestPattern" ]; then
+    export QUINTARN_TEST_PATTERN=1
+  else
+    unset QUINTARN_TEST_PATTERN
+  fi
   unset QT_QPA_PLATFORM
   # Sanitizer builds only: full allocation stacks, and system libraries' process-long memory left
   # out of the leak report, so the exit status speaks of our code.

@@ -37,6 +37,8 @@ public:
     // The format a first connection uses: for a camera the rule of DefaultVideoFormat
     // (its best picture for a time-lapse).
     virtual VideoFormat defaultFormat() const { return DefaultVideoFormat::among(formats()); }
+    // Whether the device sits on USB, whose bandwidth limits the sizes and rates it can send.
+    virtual bool onUsb() const { return false; }
     // What tells this device from others when it goes and comes back (see DeviceIdentity); two
     // devices of one list never share it.
     virtual std::string identity() const { return "name:" + displayName(); }

@@ -13,11 +13,12 @@ namespace quintarn {
 // GStreamer's message.
 class CaptureErrorText {
 public:
-    // `domain`, `code` and `message` of the GError, `debug` its debug text (may be empty).
+    // `domain`, `code` and `message` of the GError, `debug` its debug text (may be empty);
+    // `onUsb` whether the device sits on USB, whose bandwidth may be what the driver ran out of.
     static std::string describe(GQuark domain, int code, const std::string& message, const std::string& debug,
-                                const std::string& deviceName);
+                                const std::string& deviceName, bool onUsb);
     // The same for an ERROR message of a pipeline.
-    static std::string describe(GstMessage* error, const std::string& deviceName);
+    static std::string describe(GstMessage* error, const std::string& deviceName, bool onUsb);
     // The ERROR message's debug text as one line naming the device, for standard error; empty
     // when it has none.
     static std::string debugNote(GstMessage* error, const std::string& deviceName);

@@ -175,7 +175,7 @@ GstBusSyncReply CapturePipeline::onBusSync(GstBus*, GstMessage* message, gpointe
         if (const std::string note = CaptureErrorText::debugNote(message, deviceName); !note.empty()) {
             std::fprintf(stderr, "%s\n", note.c_str());
         }
-        pipeline->newestFrame_.recordFailure(CaptureErrorText::describe(message, deviceName));
+        pipeline->newestFrame_.recordFailure(CaptureErrorText::describe(message, deviceName, pipeline->plan_.device->onUsb()));
     }
     return GST_BUS_PASS;
 }
@@ -185,7 +185,8 @@ gboolean CapturePipeline::onBusMessage(GstBus*, GstMessage* message, gpointer se
     auto* self = static_cast<CapturePipeline*>(selfPointer);
     // Each branch reports last, touching nothing of this pipeline afterwards.
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-        self->onFailure_(CaptureErrorText::describe(message, self->plan_.device->displayName()));
+        self->onFailure_(CaptureErrorText::describe(message, self->plan_.device->displayName(),
+                                                    self->plan_.device->onUsb()));
     } else {
         self->relay_->deliver(message, self->events_);
     }

@@ -7,6 +7,14 @@ namespace quintarn {
 
 CaptureStartup::CaptureStartup(Options options, CaptureEvents& events, const CaptureSettings& settings)
 {
+    // GStreamer 1.22's v4l2src "orphans" its buffer pool when it stops: the pool and its duplicate
+    // of the camera's descriptor then stay alive for good, one more open descriptor on the node at
+    // every format switch, restart and reconnect (a run restarting for days runs out of them, and
+    // the driver cannot be unloaded; a program that only starts and stops v4l2src ! fakesink leaks
+    // too). With this the pool is drained and freed instead. Set here, on the window's thread
+    // before the start-up thread and GStreamer exist, so nothing reads the environment meanwhile;
+    // a value the user set stays.
+    g_setenv("GST_V4L2_FORCE_DRAIN", "1", FALSE);
     // A session with no device stands in until the start-up has made the real one, so a start-up
     // that fails half-way still leaves one to answer.
     session_ = std::make_unique<DeviceSession>(std::vector<std::shared_ptr<CaptureDevice>>{}, events,

@@ -32,6 +32,7 @@ void DeviceSession::connectFirstWorking(const std::function<void()>& whileStarti
     // be told once the window listens.
     std::set<std::string> failedCameras;
     std::string firstFailure;
+    int firstFailed = -1;
     for (std::size_t index = 0; index < devices_.size(); ++index) {
         const std::string camera = PhysicalCamera::of(devices_[index]->identity());
         if (failedCameras.contains(camera)) {
@@ -48,11 +49,40 @@ void DeviceSession::connectFirstWorking(const std::function<void()>& whileStarti
             lastFailure_ =
                 "Could not connect to " + devices_[index]->displayName() + ": " + error.description();
             firstFailure = firstFailure.empty() ? lastFailure_ : firstFailure;
+            firstFailed = firstFailed < 0 ? static_cast<int>(index) : firstFailed;
         }
     }
-    // The first device is the one the user meant; its reason is the one to tell.
+    // The first device is the one the user meant; its reason is the one to tell, and it is
+    // watched and connected once it can be (see connectWhenFree).
     lastFailure_ = firstFailure.empty() ? lastFailure_ : firstFailure;
     startupNotice_ = firstFailure;
+    waitingIndex_ = firstFailed;
+    lastWaitingAttempt_ = Clock::now();
+}
+
+void DeviceSession::connectWhenFree()
+{
+    if (waitingIndex_ < 0 || gone_[static_cast<std::size_t>(waitingIndex_)]) {
+        return;
+    }
+    const auto now = Clock::now();
+    if (now - lastWaitingAttempt_ < kWaitingRetry) {
+        return;
+    }
+    lastWaitingAttempt_ = now;
+    const int index = waitingIndex_;
+    try {
+        const VideoFormat start = devices_[static_cast<std::size_t>(index)]->defaultFormat();
+        startDevice(index, start, timeouts_.connect, RestartCount::StartOver);
+        waitingIndex_ = -1;
+        events_.OnStatus(CaptureStatusCode::kConnected,
+                         "Connected to " + deviceName(index) + ": " + start.describe());
+        if (onConnectedBySelf_) {
+            onConnectedBySelf_();
+        }
+    } catch (const CaptureError&) {
+        // Still held elsewhere: tried again later, without telling the same reason again.
+    }
 }
 
 void DeviceSession::takeOverOnThisThread()
@@ -135,6 +165,9 @@ void DeviceSession::videoDeviceRemoved(const std::string& identity)
             if (pipeline_ && !pipeline_->plan().recording) {
                 pipeline_->halt();  // releases what is left of the device
             }
+            // The controls' own descriptor too: a node held open stays behind as "(deleted)", and
+            // the camera comes back under another number.
+            releaseControls();
             lastFailure_ = name + " is gone; it is taken back as soon as it returns";
             reportLoss(lastFailure_);
             if (previewSink_ != nullptr) {
@@ -147,6 +180,11 @@ void DeviceSession::videoDeviceRemoved(const std::string& identity)
 
 void DeviceSession::watchOverConnectedCamera()
 {
+    if (connectedIndex() < 0) {
+        connectWhenFree();
+        return;
+    }
+    waitingIndex_ = -1;  // something else was chosen meanwhile
     if (connectedIsGone() || (pipeline_ && pipeline_->plan().recording)) {
         return;
     }
@@ -269,6 +307,11 @@ void DeviceSession::onPipelineFailure(const std::string& message)
     // failure; a recording one is left to the capture, which keeps what reached the file.
     if (pipeline_ && !pipeline_->plan().recording) {
         pipeline_->halt();
+        // The last picture is not shown as if the camera still sent it: "No picture" until the
+        // restart delivers.
+        if (previewSink_ != nullptr) {
+            previewSink_->presentFrame(nullptr);
+        }
     }
     reportLoss(message);
 }

@@ -76,8 +76,15 @@ public:
     // may call it themselves.
     void watchOverConnectedCamera();
 
+    // Called on the window's thread when the session connected a device by itself (see
+    // connectWhenFree), so the control can size its preview area to the device's picture.
+    void setOnConnectedBySelf(std::function<void()> call) { onConnectedBySelf_ = std::move(call); }
+
 private:
     static constexpr guint kWatchPeriodMs = 500;
+    // How often a camera that could not be connected at start-up (another program streaming it)
+    // is tried again, for as long as nothing else is connected.
+    static constexpr std::chrono::seconds kWaitingRetry{3};
 
     bool connectedIsGone() const;
     std::unique_ptr<CapturePipeline>
@@ -87,6 +94,9 @@ private:
     void adopt(std::unique_ptr<CapturePipeline> started, int index, const VideoFormat& format,
                RestartCount restartCount = RestartCount::StartOver);
     void onPipelineFailure(const std::string& message);
+    // Connects the camera the start-up could not connect, once it can be: tried every
+    // kWaitingRetry while nothing is connected.
+    void connectWhenFree();
     // DeviceSessionBase
     void startDevice(int index, const VideoFormat& format, std::chrono::milliseconds firstPictureTimeout,
                      RestartCount count) override;
@@ -100,6 +110,9 @@ private:
     std::string startupNotice_;  // why the start-up passed a device over, until told
     std::vector<bool> gone_;     // per device
     guint watchSource_ = 0;
+    int waitingIndex_ = -1;  // the camera the start-up could not connect, while none is
+    Clock::time_point lastWaitingAttempt_;
+    std::function<void()> onConnectedBySelf_;
     guint noticeSource_ = 0;  // tells startupNotice_ from the window's event loop
 };
 

@@ -30,6 +30,8 @@ DeviceSession& GstCaptureControl::session()
         sizedToFirstDevice_ = true;
         session.setPreviewSink(preview_);
         followVideoSize();
+        // A camera busy at the start-up and connected once free sets it then.
+        session.setOnConnectedBySelf([this] { followVideoSize(); });
     }
     return session;
 }

@@ -4,6 +4,8 @@
 #include "capture/gst/VideoFormatCaps.h"
 #include "capture/v4l2/V4l2DeviceControls.h"
 
+#include <string_view>
+
 namespace quintarn {
 
 GstVideoDevice::GstVideoDevice(GstDevicePtr device, std::string displayName, std::shared_ptr<V4l2Io> v4l2)
@@ -91,6 +93,24 @@ namespace quintarn {
 std::string GstVideoDevice::identity() const
 {
     return DeviceIdentity::of(device_.get());
+}
+
+}  // namespace quintarn
+
+namespace quintarn {
+
+bool GstVideoDevice::onUsb() const
+{
+    // udev's bus of the device, else the driver's bus_info ("usb-0000:00:14.0-6"; vivid's is
+    // "platform:vivid-000").
+    GstStructurePtr properties(gst_device_get_properties(device_.get()));
+    if (!properties) {
+        return false;
+    }
+    const gchar* bus = gst_structure_get_string(properties.get(), "device.bus");
+    const gchar* busInfo = gst_structure_get_string(properties.get(), "v4l2.device.bus_info");
+    return (bus != nullptr && std::string_view(bus) == "usb") ||
+           (busInfo != nullptr && std::string_view(busInfo).starts_with("usb-"));
 }
 
 }  // namespace quintarn

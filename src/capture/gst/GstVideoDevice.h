@@ -28,6 +28,7 @@ public:
     std::unique_ptr<DeviceControlSet> controls(GstElement* runningSource) override;
     int settleFrames() const override;
     std::string identity() const override;
+    bool onUsb() const override;
 
 private:
     GstDevicePtr device_;

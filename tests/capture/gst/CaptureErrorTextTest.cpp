@@ -20,13 +20,18 @@ TEST(CaptureErrorTextTest, SaysWhatHappenedThenGStreamersText)
         const char* message;
         const char* debug;
         const char* expected;
+        bool onUsb = true;  // a USB webcam's, unless said
     };
     const Case cases[] = {
         {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.",
          "poll error 1: No such device (19)",
          "The camera HD Webcam was disconnected (Could not read from resource.)"},
+        // A read error without ENODEV: the camera is still there (vivid's fatal streaming error).
         {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.", "",
-         "The camera HD Webcam was disconnected (Could not read from resource.)"},
+         "The camera HD Webcam failed while sending pictures (Could not read from resource.)"},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource.",
+         "poll error 1: Input/output error (5)",
+         "The camera HD Webcam failed while sending pictures (Could not read from resource.)", false},
         {GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "Internal data stream error.",
          "streaming stopped, reason error (-5)",
          "The camera HD Webcam stopped sending pictures (Internal data stream error.)"},
@@ -43,6 +48,16 @@ TEST(CaptureErrorTextTest, SaysWhatHappenedThenGStreamersText)
          "The camera HD Webcam cannot send this picture size at this rate over its USB connection: choose a "
          "smaller size or a lower rate, or plug the camera into another USB port (Failed to allocate "
          "required memory.)"},
+        // The same refusal of a camera on another bus (STREAMON or REQBUFS refused): no USB hint.
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_SETTINGS, "Failed to allocate required memory.",
+         "Buffer pool activation failed",
+         "The camera HD Webcam could not start sending pictures at this size and rate: choose a smaller size "
+         "or a lower rate (Failed to allocate required memory.)",
+         false},
+        {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NO_SPACE_LEFT, "No space left on device", "",
+         "The camera HD Webcam could not start sending pictures at this size and rate: choose a smaller size "
+         "or a lower rate (No space left on device)",
+         false},
         {GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_SETTINGS, "Device '/dev/video0' cannot capture at 1920x1080",
          "", "The camera HD Webcam refused its settings (Device '/dev/video0' cannot capture at 1920x1080)"},
         {GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "Internal data stream error.",
@@ -57,7 +72,7 @@ TEST(CaptureErrorTextTest, SaysWhatHappenedThenGStreamersText)
         GstElementPtr source = adoptGstObject(gst_element_factory_make("fakesrc", nullptr));
         const GErrorPtr error(g_error_new_literal(c.domain, c.code, c.message));
         GstMessagePtr message(gst_message_new_error(GST_OBJECT(source.get()), error.get(), c.debug));
-        EXPECT_EQ(CaptureErrorText::describe(message.get(), "HD Webcam"), c.expected) << c.message;
+        EXPECT_EQ(CaptureErrorText::describe(message.get(), "HD Webcam", c.onUsb), c.expected) << c.message;
     }
 }
 
@@ -113,7 +128,7 @@ TEST(CaptureErrorTextTest, UserTextsCarryNoDebugText)
         GstElementPtr source = adoptGstObject(gst_element_factory_make("fakesrc", nullptr));
         const GErrorPtr error(g_error_new_literal(c.domain, c.code, c.message));
         GstMessagePtr message(gst_message_new_error(GST_OBJECT(source.get()), error.get(), c.debug));
-        const std::string text = CaptureErrorText::describe(message.get(), "USB Camera");
+        const std::string text = CaptureErrorText::describe(message.get(), "USB Camera", true);
         EXPECT_EQ(text, c.expected) << c.message;
         for (const char* debugMark :
              {".c(", ".cpp(", "/GstPipeline:", "(): ", "poll error", "system error"}) {

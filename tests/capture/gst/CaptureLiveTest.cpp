@@ -117,7 +117,8 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
         } catch (const CaptureError& error) {
             EXPECT_EQ(error.description(),
                       "Cannot save a frame to " + framePath(number) +
-                          ": The camera USB Camera was disconnected (Could not read from resource.)");
+                          ": The camera USB Camera was disconnected (Could not read from resource. poll "
+                          "error 1: No such device (19))");
         }
         EXPECT_FALSE(std::filesystem::exists(framePath(number)));
     }
@@ -125,7 +126,8 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
     testing::pumpMainContextUntil([] { return false; }, 100ms);
     ASSERT_EQ(events.errors.size(), 1u) << "the bus error is reported once";
     EXPECT_EQ(events.errors[0].text,
-              "The camera USB Camera was disconnected (Could not read from resource.)");
+              "The camera USB Camera was disconnected (Could not read from resource. poll error 1: No such "
+              "device (19))");
     EXPECT_EQ(events.errors[0].code,
               CaptureStatusCode::kConnected == 1 ? CaptureErrorCode::kDeviceFailed : 0);
     EXPECT_NE(control->InfoText().find("Could not read from resource."), std::string::npos);

@@ -79,8 +79,9 @@ void ScriptedDevice::postReadError()
 {
     const GErrorPtr error(
         g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "Could not read from resource."));
-    gst_element_post_message(lastSource_.get(), gst_message_new_error(GST_OBJECT(lastSource_.get()),
-                                                                      error.get(), "device unplugged"));
+    gst_element_post_message(lastSource_.get(),
+                             gst_message_new_error(GST_OBJECT(lastSource_.get()), error.get(),
+                                                   "poll error 1: No such device (19)"));
 }
 
 }  // namespace quintarn::testing

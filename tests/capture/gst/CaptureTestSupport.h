@@ -49,8 +49,8 @@ public:
     }
     int settleFrames() const override { return 1; }
 
-    // Posts an error on the running pipeline's bus from the last source, as an unplugged camera
-    // does ("Could not read from resource.").
+    // Posts an error on the running pipeline's bus from the last source, as v4l2src does for an
+    // unplugged camera ("Could not read from resource.", the node's ENODEV in its debug text).
     void postReadError();
     GstElement* lastSource() const { return lastSource_.get(); }
 
