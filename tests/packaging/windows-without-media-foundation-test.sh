@@ -35,15 +35,18 @@ failures=0
 for part in "Quintarn cannot start: " "(mfplat.dll is missing)" "the test pattern's too" "Media Feature Pack"; do
   [[ $box == *"$part"* ]] || { echo "FAILED: the box does not say \"$part\"" >&2; failures=$((failures + 1)); }
 done
-# Return presses the box's OK, once its window is there.
-for _ in $(seq 1 60); do
-  window=$(xdotool search --name '^Quintarn \(250 Edition\)$' 2>/dev/null | head -n 1 || true)
-  [ -z "$window" ] || break
-  sleep 0.5
-done
-[ -n "$window" ] && xdotool windowactivate --sync "$window" key Return 2>/dev/null || xdotool key Return
+# Return presses the box's OK, once its window is there. Pressed again while the program lives: on a
+# busy display the first key can reach the box before it holds the keyboard.
 status=0
-for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+for _ in $(seq 1 60); do
+  kill -0 "$pid" 2>/dev/null || break
+  window=$(xdotool search --name '^Quintarn \(250 Edition\)$' 2>/dev/null | head -n 1 || true)
+  if [ -n "$window" ]; then
+    xdotool windowactivate --sync "$window" key Return 2>/dev/null ||
+      xdotool windowfocus --sync "$window" key Return 2>/dev/null || xdotool key Return
+  fi
+  sleep 1
+done
 if kill -0 "$pid" 2>/dev/null; then
   echo "FAILED: the program did not end once the box was closed" >&2
   exit 1

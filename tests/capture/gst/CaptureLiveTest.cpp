@@ -117,8 +117,7 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
         } catch (const CaptureError& error) {
             EXPECT_EQ(error.description(),
                       "Cannot save a frame to " + framePath(number) +
-                          ": The camera USB Camera was disconnected (Could not read from resource. poll "
-                          "error 1: No such device (19))");
+                          ": The camera USB Camera was disconnected (Could not read from resource.)");
         }
         EXPECT_FALSE(std::filesystem::exists(framePath(number)));
     }
@@ -126,8 +125,7 @@ TEST_F(CaptureControlTest, DeviceLostReportsEveryFailedSaveAndNeverHangs)
     testing::pumpMainContextUntil([] { return false; }, 100ms);
     ASSERT_EQ(events.errors.size(), 1u) << "the bus error is reported once";
     EXPECT_EQ(events.errors[0].text,
-              "The camera USB Camera was disconnected (Could not read from resource. poll error 1: No such "
-              "device (19))");
+              "The camera USB Camera was disconnected (Could not read from resource.)");
     EXPECT_EQ(events.errors[0].code,
               CaptureStatusCode::kConnected == 1 ? CaptureErrorCode::kDeviceFailed : 0);
     EXPECT_NE(control->InfoText().find("Could not read from resource."), std::string::npos);

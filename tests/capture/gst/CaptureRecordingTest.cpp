@@ -243,14 +243,13 @@ TEST_F(CaptureControlTest, DeviceLostDuringACaptureKeepsWhatWasRecorded)
         control->StartCapture();
         ADD_FAILURE() << "a capture cut short by the device reports it";
     } catch (const CaptureError& error) {
-        EXPECT_EQ(error.description(), "The capture ended early: The camera USB Camera was disconnected "
-                                       "(Could not read from resource. poll error 1: No such device "
-                                       "(19)); the video up to that moment was kept");
+        EXPECT_EQ(error.description(),
+                  "The capture ended early: The camera USB Camera was disconnected "
+                  "(Could not read from resource.); the video up to that moment was kept");
     }
     ASSERT_FALSE(events.errors.empty());
     EXPECT_EQ(events.errors[0].text,
-              "The camera USB Camera was disconnected (Could not read from resource. poll error 1: No such "
-              "device (19))");
+              "The camera USB Camera was disconnected (Could not read from resource.)");
     const std::string probed =
         probeStream(control->captureFilePath(), "v:0", "stream=codec_name,nb_read_frames");
     EXPECT_EQ(probed, "mjpeg," + std::to_string(control->lastCaptureStatistics().framesWritten) + "\n");
