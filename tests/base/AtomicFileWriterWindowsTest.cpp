@@ -72,6 +72,30 @@ TEST(AtomicFileWriterWindows, WritesGatheredPiecesAndReplacesTheOldFile)
     EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"frame.BMP"});
 }
 
+// Explorer shows a dot-named file: the temporary is hidden while it is written, and the frame it
+// becomes is not. (Wine reports every dot-named file hidden, so only the second half can fail here.)
+TEST(AtomicFileWriterWindows, TheTemporaryIsHiddenAndTheFinishedFileIsNot)
+{
+    testing::TemporaryFolder temp;
+    const auto path = temp.path() / "TimeLapse_001.BMP";
+    {
+        AtomicFileWriter file(utf8FromPath(path));
+        std::string bytes = "frame";
+        std::vector<FilePiece> pieces{{bytes.data(), bytes.size()}};
+        file.write(pieces);
+        const std::vector<std::string> names = namesIn(temp.path());
+        ASSERT_EQ(names.size(), 1u);
+        const DWORD temporary = ::GetFileAttributesW((temp.path() / names[0]).c_str());
+        ASSERT_NE(temporary, INVALID_FILE_ATTRIBUTES);
+        EXPECT_NE(temporary & FILE_ATTRIBUTE_HIDDEN, 0u) << names[0];
+        file.commit();
+    }
+    const DWORD finished = ::GetFileAttributesW(path.c_str());
+    ASSERT_NE(finished, INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(finished & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(testing::fileText(path), "frame");
+}
+
 TEST(AtomicFileWriterWindows, AFailureNamesPathAndCauseAndKeepsTheOldFile)
 {
     testing::TemporaryFolder temp;

@@ -46,13 +46,14 @@ AtomicFileWriter::AtomicFileWriter(std::string finalPath, HeldFilePatience patie
     } catch (const std::range_error& error) {
         throw OperationError("Cannot write " + finalPath_ + ": " + error.what());
     }
-    // CREATE_NEW with a random name: never open a file someone else placed there.
+    // CREATE_NEW with a random name: never open a file someone else placed there. Hidden while it
+    // is written (its leading dot hides nothing in Explorer), shown again before it takes its name.
     for (int attempt = 0; attempt < 8 && !file_; ++attempt) {
         temporaryPath_ = temporaryNameBeside(finalPath_);
         temporaryWidePath_ = utf16FromUtf8(temporaryPath_);  // valid: the final path is
         const HANDLE created =
             ::CreateFileW(temporaryWidePath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                          FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             file_.reset(created);
             return;
@@ -144,6 +145,13 @@ void AtomicFileWriter::write(std::span<FilePiece> pieces)
 void AtomicFileWriter::commit()
 {
     flushGathered();
+    // The attribute goes with the file through the rename: the finished file is never hidden. Zero
+    // times leave the file's times as they are.
+    FILE_BASIC_INFO shown{};
+    shown.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!::SetFileInformationByHandle(file_.get(), FileBasicInfo, &shown, sizeof shown)) {
+        fail(static_cast<int>(::GetLastError()));
+    }
     // The bytes reach the disk before the name does, or a power cut could leave an empty or
     // partial file under the final name; network shares may report a write error only here.
     if (!::FlushFileBuffers(file_.get())) {
