@@ -6,21 +6,6 @@
 
 namespace quintarn {
 
-FileLock::FileLock(std::filesystem::path lockFile) : path_(std::move(lockFile))
-{
-    attempt();
-}
-
-FileLock::~FileLock() = default;
-
-bool FileLock::tryAgain()
-{
-    if (state_ != State::Taken) {
-        attempt();
-    }
-    return taken();
-}
-
 void FileLock::attempt()
 {
     error_.clear();
