@@ -81,24 +81,59 @@ private:
     int scale_;
 };
 
-TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFrameLostMeanwhile)
-{
-    int argc = 1;
-    char programName[] = "qt-timed-run-test";
-    char* argv[] = {programName, nullptr};
-    QCoreApplication application(argc, argv);
+// An engine on the given timers at one interval (Label5 its unit, Label6 its index), with the fakes
+// of the camera, the boxes and the launcher, inside a Qt application of its own.
+struct TimedRun {
+    TimedRun(TimerFacility& timers, const std::string& unit, const std::string& intervalIndex)
+        : Label5{unit}, Label6{intervalIndex},
+          engine({Label1, Label2, Label4, Label5, Label6, Label7}, timers, camera, messages, shell,
+                 "/opt/quintarn", folderCheck)
+    {
+        engine.setFrameLossReport(&report);
+    }
 
-    PlainTextCell Label1{"1"}, Label2{"Timer Stopped"}, Label4{"5"}, Label5{" Secs"}, Label6{"0"},
-        Label7{"/250"};
-    QtTimerFacility timers;
+    // Starts the run, lets Qt's event loop run until `saves` frames were tried (or capMs of real
+    // time, which only ends a broken run), then stops it.
+    void runUntilTried(int saves, int capMs)
+    {
+        engine.Command1_Click();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (camera.saveFrameCallCount() < saves && !elapsed.hasExpired(capMs)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
+        }
+        engine.Command2_Click();
+    }
+
+    int argc = 1;
+    char programName[18] = "qt-timed-run-test";
+    char* argv[2] = {programName, nullptr};
+    QCoreApplication application{argc, argv};
+    PlainTextCell Label1{"1"}, Label2{"Timer Stopped"}, Label4{"5"}, Label5, Label6, Label7{"/250"};
     FakeFrameSaver camera;
     RecordingMessageBox messages;
     RecordingShellExecutor shell;
     RecordingLossReport report;
     FakeFolderWriteCheck folderCheck;
-    TimeLapseEngine engine({Label1, Label2, Label4, Label5, Label6, Label7}, timers, camera, messages, shell,
-                           "/opt/quintarn", folderCheck);
-    engine.setFrameLossReport(&report);
+    TimeLapseEngine engine;
+};
+
+// The paths of frames 1 to `last`, in order.
+std::vector<std::string> framePathsUpTo(int last)
+{
+    std::vector<std::string> paths;
+    for (int frame = 1; frame <= last; ++frame) {
+        paths.push_back(framePath(frame));
+    }
+    return paths;
+}
+
+TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFrameLostMeanwhile)
+{
+    QtTimerFacility timers;
+    TimedRun run(timers, " Secs", "0");
+    FakeFrameSaver& camera = run.camera;
+    RecordingMessageBox& messages = run.messages;
 
     // Frames 2 to 7 cannot be saved: frame 2's box opens at 5 s and stays open for 30 s, while
     // the saves of frames 3 to 7 (10 s to 30 s) fail too.
@@ -115,17 +150,10 @@ TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFra
     std::vector<std::string> countersWhenTheBoxCloses;
     messages.setWhileOpen([&](const MessageBoxRequest&) {
         runEventLoopFor(30'000);
-        countersWhenTheBoxCloses.push_back(Label1.text());
+        countersWhenTheBoxCloses.push_back(run.Label1.text());
     });
 
-    engine.Command1_Click();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Frame 9 is due at 40 s; the cap only ends a broken run.
-    while (camera.saveFrameCallCount() < 9 && !elapsed.hasExpired(90'000)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
-    }
-    engine.Command2_Click();
+    run.runUntilTried(9, 90'000);  // frame 9 is due at 40 s
 
     EXPECT_EQ(messages.mostOpenAtOnce(), 1);
     ASSERT_EQ(messages.requests().size(), 1u) << "only frame 2 opens a box; 3 to 7 fail while it is open";
@@ -133,11 +161,7 @@ TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFra
     // Timer1 went on ticking inside the box: frames 3 to 7 were tried while it was open.
     ASSERT_EQ(countersWhenTheBoxCloses.size(), 1u);
     EXPECT_GE(std::stoi(countersWhenTheBoxCloses.front()), 8);
-    std::vector<std::string> expectedPaths;
-    for (int frame = 1; frame <= 9; ++frame) {
-        expectedPaths.push_back(framePath(frame));
-    }
-    EXPECT_EQ(camera.savedFramePaths(), expectedPaths) << "each frame once, in order";
+    EXPECT_EQ(camera.savedFramePaths(), framePathsUpTo(9)) << "each frame once, in order";
     const std::vector<std::string> expectedLines = {
         "",  // the run starts with nothing lost
         "Frame 2 was not saved: The camera is gone",
@@ -147,9 +171,9 @@ TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFra
         "Frames 2 to 6 were not saved: The camera is gone",
         "Frames 2 to 7 were not saved: The camera is gone",
     };
-    EXPECT_EQ(report.lines, expectedLines) << "every lost frame named once";
-    EXPECT_EQ(Label1.text(), "1");
-    EXPECT_EQ(shell.requests().size(), 1u);
+    EXPECT_EQ(run.report.lines, expectedLines) << "every lost frame named once";
+    EXPECT_EQ(run.Label1.text(), "1");
+    EXPECT_EQ(run.shell.requests().size(), 1u);
 }
 
 // At 5 Mins frame 2's box opens inside Timer5's tick. With one virtual minute lasting 60 ms, the
@@ -158,53 +182,30 @@ TEST(QtTimedRun, AFailureBoxOpenForThirtySecondsAtFiveSecondsAccountsForEveryFra
 // second box.
 TEST(QtTimedRun, AFailureBoxOpenAcrossSeveralStopTimersAtFiveMinutesLetsTheChainGoOn)
 {
-    int argc = 1;
-    char programName[] = "qt-timed-run-test";
-    char* argv[] = {programName, nullptr};
-    QCoreApplication application(argc, argv);
-
     constexpr int kScale = 1000;  // 60,000 ms periods become 60 ms
-    PlainTextCell Label1{"1"}, Label2{"Timer Stopped"}, Label4{"5"}, Label5{" Mins"}, Label6{"4"},
-        Label7{"/250"};
     ScaledTimerFacility timers(kScale);
-    FakeFrameSaver camera;
-    RecordingMessageBox messages;
-    RecordingShellExecutor shell;
-    RecordingLossReport report;
-    FakeFolderWriteCheck folderCheck;
-    TimeLapseEngine engine({Label1, Label2, Label4, Label5, Label6, Label7}, timers, camera, messages, shell,
-                           "/opt/quintarn", folderCheck);
-    engine.setFrameLossReport(&report);
+    TimedRun run(timers, " Mins", "4");
+    FakeFrameSaver& camera = run.camera;
+    RecordingMessageBox& messages = run.messages;
     camera.failSaveFrameWhen(
         [](const std::string& path) { return path == framePath(2) || path == framePath(5); },
         std::string("The disk is full"));
     std::string counterWhenTheBoxCloses;
     messages.setWhileOpen([&](const MessageBoxRequest&) {
         runEventLoopFor(40 * 60'000 / kScale);
-        counterWhenTheBoxCloses = Label1.text();
+        counterWhenTheBoxCloses = run.Label1.text();
     });
 
-    engine.Command1_Click();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Frame 11 is due at 50 virtual minutes, 3 s of real time; the cap only ends a broken run.
-    while (camera.saveFrameCallCount() < 11 && !elapsed.hasExpired(60'000)) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
-    }
-    engine.Command2_Click();
+    run.runUntilTried(11, 60'000);  // frame 11 is due at 50 virtual minutes, 3 s of real time
 
     EXPECT_EQ(messages.mostOpenAtOnce(), 1);
     ASSERT_EQ(messages.requests().size(), 1u) << "frame 5 failed while frame 2's box was open";
     // Frame 2's box opened at 5 virtual minutes and closed at 45: frames 3 to 9 were due inside
     // it. Real timers may run a little late, so at least the first few of them were tried.
     EXPECT_GE(std::stoi(counterWhenTheBoxCloses), 7) << "the chain went on while the box was open";
-    std::vector<std::string> expectedPaths;
-    for (int frame = 1; frame <= 11; ++frame) {
-        expectedPaths.push_back(framePath(frame));
-    }
-    EXPECT_EQ(camera.savedFramePaths(), expectedPaths) << "each frame once, in order";
-    EXPECT_EQ(report.lines, (std::vector<std::string>{"", "Frame 2 was not saved: The disk is full",
-                                                      "Frame 5 was not saved: The disk is full"}));
+    EXPECT_EQ(camera.savedFramePaths(), framePathsUpTo(11)) << "each frame once, in order";
+    EXPECT_EQ(run.report.lines, (std::vector<std::string>{"", "Frame 2 was not saved: The disk is full",
+                                                          "Frame 5 was not saved: The disk is full"}));
 }
 
 }  // namespace
